@@ -1,0 +1,23 @@
+# Thin wrapper over the CMake presets. `make check` runs every test, `make demo` the tool on the
+# bundled sample drawing. Both install what they need (as root) on a fresh Debian machine.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: check asan-check demo deps-test build clean
+
+deps-test:
+	scripts/install-deps.sh test
+
+build: deps-test
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+check: build
+	ctest --preset release -j $(JOBS)
+
+asan-check: deps-test
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+clean:
+	rm -rf build

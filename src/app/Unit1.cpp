@@ -1,0 +1,1 @@
+// The main form (placeholder until the form lands).

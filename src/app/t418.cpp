@@ -1,0 +1,4 @@
+// Program entry (placeholder until the main form lands).
+int main() {
+  return 0;
+}

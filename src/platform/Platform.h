@@ -1,0 +1,139 @@
+// The platform layer: the few operating-system services t418 needs, behind one narrow interface.
+//
+// Platform_win32.cpp implements it with the Win32 API for the real tool; Platform_posix.cpp
+// implements it for Linux, where the main window is a headless stand-in that keeps the same state.
+// CMake picks the file. Nothing outside src/platform includes an operating-system header.
+//
+// Paths and texts are UTF-16. No function throws; failures are reported by the results below.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// --- process -------------------------------------------------------------------------------------
+
+// Records the process arguments (POSIX main passes argc/argv; on Windows they are taken from the
+// system and these may be null). Call once at start, before the functions below.
+void InitProcess(int argc, char** argv);
+// Full path of the running executable.
+std::u16string ExecutablePath();
+// The command-line arguments after the program name.
+std::vector<std::u16string> CommandLineArguments();
+// The user's decimal separator from the regional settings in force at start (Linux: LC_NUMERIC of
+// the environment); '.' when there is none or it is not a single code unit.
+char16_t UserDecimalSeparator();
+// Makes sure x87 arithmetic runs with the 64-bit mantissa; true when it does afterwards.
+bool EnsureExtendedPrecision();
+
+// --- files ---------------------------------------------------------------------------------------
+
+// A regular file (not a directory) exists at `path`, links followed.
+bool FileExists(const std::u16string& path);
+// Deletes the file; true when it was deleted, false for any refusal.
+bool RemoveFile(const std::u16string& path);
+
+enum class ReadResult { Ok, Missing, Failed };
+// Reads the whole file. Missing: no such file; Failed: it exists but cannot be read.
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes);
+// Creates or overwrites the file with `bytes`; false when any step fails.
+bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
+
+// --- the system ANSI code page -------------------------------------------------------------------
+
+// The code page of the system (Windows: GetACP; Linux: chosen from the locale as Windows
+// compatibility layers do, 932 for C/POSIX or none), unless a test fixed one.
+int AnsiCodePage();
+// Fixes the code page used by the two conversions below (tests); 0 returns to the system's.
+void SetAnsiCodePage(int codePage);
+// Appends the UTF-16 decoding of `bytes` to `out`; undecodable bytes become U+FFFD (single-byte
+// code pages map every byte, so they round-trip). Never fails.
+void AnsiToUtf16(std::string_view bytes, std::u16string& out);
+// Appends the encoding of `text` in the ANSI code page to `out`; unmappable characters become the
+// code page's default character ('?').
+void Utf16ToAnsi(std::u16string_view text, std::string& out);
+
+// --- keyboard ------------------------------------------------------------------------------------
+
+// The Escape key is down at this moment (Windows: GetAsyncKeyState; Linux: the X server's keymap
+// when a display is reachable, else never).
+bool EscapeKeyDown();
+
+// --- the main window -----------------------------------------------------------------------------
+
+enum class ControlKind { Panel, Label, Button };
+
+struct ControlSpec {
+  ControlKind kind = ControlKind::Panel;
+  std::u16string name;  // "Panel1", "Button1", ...
+  int parent = -1;      // index in FormSpec::controls of the panel holding it
+  int left = 0, top = 0, width = 0, height = 0;  // pixels, in the parent's client area
+  std::u16string caption;                        // "&" marks the access key of a button
+  std::uint32_t colour = 0;                      // panels: packed RGB background
+  bool centred = false;                          // labels: centred text
+  bool defaultButton = false;                    // Enter presses it
+  bool cancelButton = false;                     // Escape presses it
+};
+
+struct FormSpec {
+  std::u16string caption;
+  int clientWidth = 0, clientHeight = 0;
+  std::uint32_t colour = 0;  // packed RGB: red + green*256 + blue*65536
+  std::u16string fontName;
+  int fontHeight = 0;                 // character height in pixels
+  std::vector<ControlSpec> controls;  // in tab order
+};
+
+// What the window calls back; all on the one GUI thread.
+class FormHandler {
+ public:
+  virtual void FormShow() = 0;   // once, when the window is first shown
+  virtual void FormClose() = 0;  // when the window closes
+  virtual void ControlClick(int controlIndex) = 0;
+
+ protected:
+  ~FormHandler() = default;
+};
+
+// The application's main window: single fixed border, system menu and minimize box, not resizable,
+// 96-dpi layout, its own task-bar button. Left/Top are the outer top-left corner of the restored
+// (normal) position in screen coordinates, also while minimized.
+class Window {
+ public:
+  Window(const FormSpec& spec, FormHandler& handler);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void SetMinimized();
+  bool Minimized() const;
+  int Left() const;
+  int Top() const;
+  void SetLeft(int left);
+  void SetTop(int top);
+  std::u16string Caption() const;
+  void SetControlCaption(int controlIndex, std::u16string_view caption);
+  std::u16string ControlCaption(int controlIndex) const;
+  // Closes the window: FormClose runs, then the window is destroyed and Run returns.
+  void Close();
+  bool Closed() const;
+
+  struct Impl;
+
+ private:
+  friend int RunApplication(Window& main);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The application object: title and message loop.
+int RunApplication(Window& main);
+void SetApplicationTitle(std::u16string_view title);
+std::u16string ApplicationTitle();
+// Shows `main` (its FormShow runs once) and processes its messages until it is closed; returns the
+// exit code. The headless implementation runs FormShow and returns once the window was closed.
+
+}  // namespace platform

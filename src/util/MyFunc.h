@@ -1,0 +1,129 @@
+// MyFunc: the free helpers every other unit builds on.
+//
+// Numbers of the exchange file are read with TextToInt / TextToFloat and written with IntToText /
+// FloatToText; their grammar and format are part of the file format, so they are exact to the last
+// digit and identical on every platform. Geometry that is written out (RotatePoint, NormalizeAngle,
+// PointDistance) is computed in 80-bit extended precision (`Extended`) with IEEE operations only.
+//
+// Texts are UTF-16 code units; positions are 0-based and lengths count code units. No function here
+// throws, allocates per character or consults the locale.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+
+// The extended type of every exact intermediate.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "t418 needs the 80-bit x87 extended format (64-bit mantissa) for long double");
+
+// Exact 80-bit constants, built from their bit patterns (sign/exponent word, mantissa).
+Extended ExtendedFromBits(std::uint16_t signExponent, std::uint64_t mantissa);
+// K = 3.14159265358979 / 180 rounded to extended: 3FF9 8EFA351294E99F32.
+Extended DegToRadK();
+// The angle tolerance, 1E-10 rounded to extended: 3FDD DBE6FECEBDEDD5BF.
+Extended AngleTolerance();
+// Pi rounded to extended: 4000 C90FDAA22168C235.
+Extended ExtendedPi();
+
+// --- integers ------------------------------------------------------------------------------------
+
+// Leading spaces (U+0020 only), optional sign, optional base prefix ("$", "x", "X", "0x", "0X"
+// select hexadecimal), then digits up to the end of the text. Decimal must fit the Integer range;
+// hexadecimal may give up to FFFFFFFF, read as two's complement and then negated by a "-" sign
+// (wrapping). Anything else, including empty text and trailing blanks, gives 0.
+std::int32_t TextToInt(std::u16string_view text);
+// Plain decimal, "-" for negatives.
+std::u16string IntToText(std::int32_t value);
+
+// --- reals ---------------------------------------------------------------------------------------
+
+// Leading spaces, optional sign (not alone), digits, optional "." and digits, optional exponent
+// "e"/"E" with optional sign and at least one digit; nothing after. The digits accumulate in
+// extended precision, the result is scaled by the power of ten in extended precision, rounded once
+// to double. Any other text gives 0.0; so does a value beyond the double range.
+double TextToFloat(std::u16string_view text);
+
+// The shortest general text with at most 15 significant digits: 18 digits formed in extended
+// precision, rounded to 15 by the 16th; fixed notation for decimal exponents -3..15, else
+// scientific ("1.5E-7", "1E20"). Zero of either sign is "0"; infinities "INF"/"-INF"; NaN "NAN".
+// The decimal separator is DecimalSeparator().
+std::u16string FloatToText(double value);
+
+// Longest text FloatToText can produce, in code units.
+inline constexpr std::size_t kFloatTextMax = 32;
+// The same texts written straight into a caller's buffer (no allocation): FloatToChars writes at
+// most kFloatTextMax units, IntToChars at most 11; both return the number of units written.
+std::size_t FloatToChars(double value, char16_t* out);
+std::size_t IntToChars(std::int32_t value, char16_t* out);
+// Appends the text of FloatToText / IntToText to `line`.
+void AppendFloatText(std::u16string& line, double value);
+void AppendIntText(std::u16string& line, std::int32_t value);
+
+// The separator FloatToText writes. The program sets it once at start from the user's regional
+// settings; it is "." until then.
+void SetDecimalSeparator(char16_t separator);
+char16_t DecimalSeparator();
+
+// --- geometry ------------------------------------------------------------------------------------
+
+// Rotates (x, y) about (cx, cy) by `angle` degrees (counter-clockwise), a = angle * K, with the
+// correctly rounded extended cos a and sin a; each result rounded to double once.
+void RotatePoint(double& outX, double& outY, double x, double y, double cx, double cy,
+                 double angle);
+// Brings an angle in degrees into 0 <= a < 360 by steps of 360 (each rounded to double); values
+// within AngleTolerance() of 0 or 360 give 0. Non-finite input gives 0; a magnitude too large for
+// the steps to change it is reduced with an exact remainder instead.
+double NormalizeAngle(double angle);
+// sqrt((x2-x1)^2 + (y2-y1)^2) in extended precision, rounded to double.
+double PointDistance(double x1, double y1, double x2, double y2);
+
+// --- text ----------------------------------------------------------------------------------------
+
+std::int32_t TextLength(std::u16string_view text);
+// One-unit text of the unit at `index`; the caller keeps 0 <= index < TextLength(text) (outside,
+// the empty text).
+std::u16string CharAt(std::u16string_view text, std::int32_t index);
+// Position of the first occurrence of `sub` in `text`, -1 when absent or either text is empty.
+std::int32_t TextPos(std::u16string_view sub, std::u16string_view text);
+// From `index` to the end; index <= 0 gives the whole text, index past the end the empty text.
+std::u16string TextFrom(std::u16string_view text, std::int32_t index);
+// Up to `count` units from `index` (a negative index counts as 0, count < 1 gives "").
+std::u16string TextMid(std::u16string_view text, std::int32_t index, std::int32_t count);
+// Removes U+3000, U+0020 and every unit below U+0020.
+std::u16string StripBlanks(std::u16string_view text);
+// True when the text is ordinally within " ".."~" or U+FF61..U+FF9F.
+bool IsHalfWidthChar(std::u16string_view text);
+inline bool IsHalfWidthUnit(char16_t c) {
+  return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF61 && c <= 0xFF9F);
+}
+// 1 for a high surrogate first unit, 2 for a low one, 0 otherwise (also for the empty text).
+std::int32_t SurrogateKind(std::u16string_view text);
+
+// --- files, keyboard, colour ---------------------------------------------------------------------
+
+// A regular file of that name exists (links followed); false for "".
+bool SafeFileExists(const std::u16string& name);
+// Deletes the file; true when it was deleted; never throws.
+bool SafeDeleteFile(const std::u16string& name);
+
+// The Escape key is held down now. Asks the platform unless a test installed its own probe.
+bool EscapePressed();
+// Replaces the Escape probe (tests); an empty function restores the platform's.
+void SetEscapeProbe(std::function<bool()> probe);
+
+// r + g*256 + b*65536 in 32-bit arithmetic, arguments unmasked.
+std::int32_t MakeRGB(std::int32_t r, std::int32_t g, std::int32_t b);
+
+// --- image-insertion texts -----------------------------------------------------------------------
+
+// Splits "^@BM" + file name + "," + fields separated by commas. Defaults: name empty, fields 1-4
+// and 6 zero, field 5 one, field 2 = field 1 when absent, integer fields -1 (absent); when field 7
+// is present, absent or -1 fields 8 and 9 become 0.
+void ParseImageText(std::u16string_view text, std::u16string& fileName, double& f1, double& f2,
+                    double& f3, double& f4, double& f5, double& f6, std::int32_t& f7,
+                    std::int32_t& f8, std::int32_t& f9);
