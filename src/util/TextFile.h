@@ -1,0 +1,50 @@
+// Text files as the exchange format and the window-position file use them: the encoding chosen by
+// a byte-order mark (UTF-8, UTF-16 LE/BE) or else the system ANSI code page; lines ending at
+// CR LF, CR or LF; written back with CR LF after every line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+
+enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+// Decodes a whole file image into `text` (replacing its content). A byte-order mark selects its
+// encoding and is dropped; otherwise the ANSI code page. Undecodable bytes become U+FFFD, never an
+// empty text. A NUL code unit ends the text.
+void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding);
+
+// Reads and decodes a file. Missing: no such file; Failed: it exists but could not be read (text
+// is then empty).
+platform::ReadResult ReadTextFile(const std::u16string& path, std::u16string& text,
+                                  TextEncoding& encoding);
+
+// Encodes `count` lines with CR LF after each into `out` (replacing its content): UTF-8 with a
+// byte-order mark when `utf8`, else the ANSI code page without one.
+void EncodeLines(const std::u16string* lines, std::size_t count, bool utf8, std::string& out);
+
+// EncodeLines, then create or overwrite `path`; false when writing failed.
+bool WriteTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
+                    bool utf8);
+
+// Calls f(line) for every line of `text`, split at CR LF, lone CR and lone LF; a break at the very
+// end adds no empty line. The views point into `text`.
+template <class F>
+void ForEachLine(std::u16string_view text, F&& f) {
+  std::size_t start = 0;
+  const std::size_t n = text.size();
+  while (start < n) {
+    std::size_t end = start;
+    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
+    f(text.substr(start, end - start));
+    if (end < n && text[end] == u'\r') {
+      ++end;
+      if (end < n && text[end] == u'\n') ++end;
+    } else if (end < n) {
+      ++end;
+    }
+    start = end;
+  }
+}
