@@ -1,4 +1,6 @@
 // The drawing store: construction, defaults, release and the append protocol.
+#include <utility>
+
 #include "exchange/JwwGaibu.h"
 
 namespace {
@@ -149,4 +151,15 @@ void TJGdata::GetCurAttr(TJwwEntAttr& att) const {
   att.Ltp = w_Ltp;
   att.Wid = w_Wid;
   att.Attr = w_Attr;
+}
+
+void TJGdata::SendMem(std::u16string s) {
+  ++t_MemN;
+  GrowTable(t_Mem, t_MemN);
+  t_Mem[static_cast<std::size_t>(t_MemN - 1)] = std::move(s);
+}
+
+void TJGdata::StopJwwGaibu() {
+  t_MemN = 0;
+  Release(t_Mem);
 }

@@ -10,7 +10,8 @@
 //
 // Tables are std::vectors whose size() is the visible length of the format (0, 1000, 2000, ...);
 // the valid entries are 0 to count - 1, where count is the field of the same name with suffix N.
-// The methods are defined by concern: JGstore.cpp (store), JGread.cpp (reading, buffer, saving),
+// The methods are defined by concern: JGstore.cpp (store, output buffer), JGread.cpp (reading,
+// saving),
 // JGattr.cpp (attribute commands), JGentity.cpp (entity commands), JGemit.cpp (re-emission),
 // JGappend.cpp (appending).
 #pragma once
