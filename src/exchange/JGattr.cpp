@@ -3,9 +3,10 @@
 //
 // Each family keeps the value it last wrote and a force flag; a command is written when its flag
 // is set or its normalised value differs, so a drawing re-emitted entity by entity repeats an
-// attribute only where it changes. Every line is built once, with its final size reserved, and
-// moved into the output buffer.
+// attribute only where it changes. Every line is built once, at its final size, and moved into the
+// output buffer.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,18 @@ constexpr std::size_t kHexMax = 8;
 // Integer arithmetic of the mappings wraps like the host's 32-bit integers instead of overflowing.
 std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// A keyword followed by up to four reals, each after one blank, formatted on the stack so that the
+// line is stored with exactly its length.
+std::u16string KeyAndReals(std::u16string_view key, std::initializer_list<double> values) {
+  char16_t buf[4 + 4 * (1 + kFloatTextMax)];
+  std::size_t n = key.copy(buf, key.size());
+  for (double v : values) {
+    buf[n++] = u' ';
+    n += FloatToChars(v, buf + n);
+  }
+  return std::u16string(buf, n);
 }
 
 // Upper-case hexadecimal of the 32-bit pattern, no leading zeros, at least one digit.
@@ -88,14 +101,7 @@ void TJGdata::S_Comment(const std::u16string& s) {
 }
 
 void TJGdata::S_Area() {
-  std::u16string line;
-  line.reserve(2 + 4 * (1 + kFloatTextMax));
-  line.append(u"hn");
-  for (double v : {AreaX1, AreaY1, AreaX2, AreaY2}) {
-    line.push_back(u' ');
-    AppendFloatText(line, v);
-  }
-  SendMem(std::move(line));
+  SendMem(KeyAndReals(u"hn", {AreaX1, AreaY1, AreaX2, AreaY2}));
 }
 
 void TJGdata::S_LGrp(std::int32_t lgrp) {
@@ -163,17 +169,8 @@ void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int3
   if (mjs != 0) {
     JGWriter::SendKeyInt(*this, u"cn", mjs);
   } else {
-    std::u16string line;
-    line.reserve(4 + 4 * (kFloatTextMax + 1));
-    line.append(u"cn0 ");
-    AppendFloatText(line, mw);
-    line.push_back(u' ');
-    AppendFloatText(line, mh);
-    line.push_back(u' ');
-    AppendFloatText(line, md);
-    line.push_back(u' ');
-    AppendFloatText(line, static_cast<double>(col));
-    SendMem(std::move(line));
+    // The colour goes through the real format, which gives its plain decimal form.
+    SendMem(KeyAndReals(u"cn0", {mw, mh, md, static_cast<double>(col)}));
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
