@@ -10,37 +10,23 @@
 #include <string>
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/JwwTolerance.h"
 #include "util/MyFunc.h"
 
 namespace {
 
-// The tolerance tests of the output side, formed in extended precision.
-constexpr Extended kEpsX = 1e-10L;
-
-bool Coincide(double x1, double y1, double x2, double y2) {
-  return std::fabs(static_cast<Extended>(x2) - x1) < kEpsX &&
-         std::fabs(static_cast<Extended>(y2) - y1) < kEpsX;
-}
-
-bool Vanishes(double v) {
-  return std::fabs(static_cast<Extended>(v)) <= kEpsX;
-}
-
-// No absolute value: a negative radius is too small as well.
-bool TooSmall(double r) {
-  return static_cast<Extended>(r) <= kEpsX;
-}
-
-// The inner radius of a ring lies strictly between the tolerance and the outer radius less it.
+// The inner radius of a ring lies strictly between the tolerance and the outer radius less it;
+// the same test as the ring commands make, so a ring appended here is one they write.
 bool RingRadiiValid(double r, double ri) {
-  return !TooSmall(r) && !TooSmall(ri) && static_cast<Extended>(ri) < r - kEpsX;
+  return !jww::TooSmall(r) && !jww::TooSmall(ri) &&
+         !(static_cast<Extended>(ri) >= static_cast<Extended>(r) - jww::kEpsX);
 }
 
 // The text a dimension carries when none is given: its length to the nearest multiple of 1e-10,
 // halves upward.
 std::u16string MeasuredText(double lx1, double ly1, double lx2, double ly2) {
   const Extended d = PointDistance(lx1, ly1, lx2, ly2);
-  const Extended q = std::trunc(d / kEpsX + 0.5L) * kEpsX;
+  const Extended q = std::trunc(d / jww::kEpsX + 0.5L) * jww::kEpsX;
   return FloatToText(static_cast<double>(q));
 }
 
@@ -187,7 +173,7 @@ void TJGdata::A_Attr(std::int32_t att) {
 // --- appenders with the current attributes -------------------------------------------------------
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  if (jww::Coincide(ax1, ay1, ax2, ay2)) return;
   TJwwEntLine& e = NewEntity(jww::kLine, EntLineN, EntLine);
   e.x1 = ax1;
   e.y1 = ay1;
@@ -207,13 +193,13 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, std::int32_
   e.att.Col = w_PtCol;
   e.px = ax;
   e.py = ay;
-  e.bai = Vanishes(abai) ? 1.0 : abai;
+  e.bai = jww::Vanishes(abai) ? 1.0 : abai;
   e.ang = aang;
   e.cod = (acod < -7 || acod > 11) ? -3 : acod;
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-  if (TooSmall(ar)) return;
+  if (jww::TooSmall(ar)) return;
   TJwwEntCircle& e = NewEntity(jww::kCircle, EntCircN, EntCirc);
   e.cx = ax;
   e.cy = ay;
@@ -222,7 +208,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-  if (TooSmall(ar)) return;
+  if (jww::TooSmall(ar)) return;
   TJwwEntArc& e = NewEntity(jww::kArc, EntArcN, EntArc);
   e.cx = ax;
   e.cy = ay;
@@ -230,13 +216,13 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
   e.sa = asa;
   e.ea = aea;
   // A flat arc would never be written; a full circle's flatness is stored instead.
-  e.he = Vanishes(ah) ? 1.0 : ah;
+  e.he = jww::Vanishes(ah) ? 1.0 : ah;
   e.ka = aka;
 }
 
 void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
-  if (Vanishes(ax2) && Vanishes(ay2)) return;
+  if (jww::Vanishes(ax2) && jww::Vanishes(ay2)) return;
   if (StripBlanks(am).empty()) return;
   TJwwEntText& e = NewEntity(jww::kText, EntTextN, EntText);
   e.no = (ano < 0 || ano > 9) ? 0 : ano;
@@ -251,8 +237,8 @@ void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, doubl
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-  if (Coincide(lx1, ly1, lx2, ly2)) return;
-  if (Vanishes(tx2) && Vanishes(ty2)) return;
+  if (jww::Coincide(lx1, ly1, lx2, ly2)) return;
+  if (jww::Vanishes(tx2) && jww::Vanishes(ty2)) return;
   std::u16string text = StripBlanks(m).empty() ? MeasuredText(lx1, ly1, lx2, ly2) : m;
   TJwwEntDim& e = NewEntity(jww::kDim, EntDimN, EntDim);
   GetCurAttr(e.lin.att);
@@ -273,7 +259,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  if (jww::Coincide(ax1, ay1, ax2, ay2)) return;
   TJwwEntSld2& e = NewEntity(jww::kSolid2, EntSld2N, EntSld2);
   e.Color = w_SlCol;
   e.x1 = ax1;
@@ -283,8 +269,8 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
-      Coincide(ax3, ay3, ax1, ay1)) {
+  if (jww::Coincide(ax1, ay1, ax2, ay2) || jww::Coincide(ax2, ay2, ax3, ay3) ||
+      jww::Coincide(ax3, ay3, ax1, ay1)) {
     return;
   }
   TJwwEntSld3& e = NewEntity(jww::kSolid3, EntSld3N, EntSld3);
@@ -301,12 +287,12 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
                        double ax4, double ay4) {
   // The order of the tests is that of the four-point solid command, so a quadrilateral with one
   // doubled corner becomes the same triangle here as there; doubled opposite corners give nothing.
-  if (Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-  if (Coincide(ax1, ay1, ax3, ay3)) return;
-  if (Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  if (Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-  if (Coincide(ax2, ay2, ax4, ay4)) return;
-  if (Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  if (jww::Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+  if (jww::Coincide(ax1, ay1, ax3, ay3)) return;
+  if (jww::Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  if (jww::Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+  if (jww::Coincide(ax2, ay2, ax4, ay4)) return;
+  if (jww::Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
   TJwwEntSld4& e = NewEntity(jww::kSolid4, EntSld4N, EntSld4);
   e.Color = w_SlCol;
   e.x1 = ax1;
@@ -321,7 +307,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, std::int32_t acod) {
-  if (TooSmall(ar) || Vanishes(ah)) return;
+  if (jww::TooSmall(ar) || jww::Vanishes(ah)) return;
   if (acod != -1 && acod != 0 && acod != 5 && acod != 100) return;
   TJwwEntSldC& e = NewEntity(jww::kSolidC, EntSldCN, EntSldC);
   e.Color = w_SlCol;
@@ -337,7 +323,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, std::int32_t acod) {
-  if (TooSmall(ar) || Vanishes(ah)) return;
+  if (jww::TooSmall(ar) || jww::Vanishes(ah)) return;
   if (acod != 0 && acod != 100) return;
   TJwwEntSldC& e = NewEntity(jww::kSolidE, EntSldEN, EntSldE);
   e.Color = w_SlCol;
@@ -353,7 +339,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (!RingRadiiValid(ar, ari) || Vanishes(ah)) return;
+  if (!RingRadiiValid(ar, ari) || jww::Vanishes(ah)) return;
   TJwwEntSldD& e = NewEntity(jww::kSolidO, EntSldON, EntSldO);
   e.Color = w_SlCol;
   e.cx = ax;
@@ -368,7 +354,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (!RingRadiiValid(ar, ari) || Vanishes(ah)) return;
+  if (!RingRadiiValid(ar, ari) || jww::Vanishes(ah)) return;
   TJwwEntSldD& e = NewEntity(jww::kSolidG, EntSldGN, EntSldG);
   e.Color = w_SlCol;
   e.cx = ax;
