@@ -5,9 +5,6 @@
 
 namespace {
 
-// "<ＭＳ ゴシック>": full-width M and S, an ordinary blank, then ゴシック.
-constexpr char16_t kDefaultFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
-
 template <class T>
 void Release(std::vector<T>& v) {
   std::vector<T>().swap(v);
@@ -66,7 +63,7 @@ void TJGdata::DataInit() {
   w_MjsD = 0.0;
   w_MjsC = 1;
   w_Mbs = 0;
-  w_Font = kDefaultFont;
+  w_Font = jww::kDefaultFont;
   w_Attr = 0;
   w_CrvNo = 0;
   w_CrvFl = false;

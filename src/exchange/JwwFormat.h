@@ -47,6 +47,10 @@ inline constexpr std::size_t kIndPoints = 100;   // entries 1 to 99 used
 inline constexpr std::size_t kTextTypes = 10;    // entries 1 to 10
 inline constexpr std::size_t kRgbEntries = 356;  // entries 1 to 356
 
+// The font of the output state before any font command: "<ＭＳ ゴシック>", nine units (full-width
+// M and S, an ordinary blank, then ゴシック).
+inline constexpr char16_t kDefaultFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
+
 // The solid colour number that means "packed RGB value given separately".
 inline constexpr std::int32_t kRgbColour = 10;
 

@@ -1,0 +1,455 @@
+// Appending entities in code: the attribute setters and the appenders.
+//
+// The setters store straight into the output state (the w_ value fields) without writing a line
+// and without touching the force flags, so what they set is both the attribute of the next
+// appended entity and the value the next attribute command compares against. An appender accepts
+// exactly what the matching entity command would write, so every appended entity can be written
+// out again; the overloads with an explicit TJwwEntAttr re-stamp the entity they added.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "exchange/JwwGaibu.h"
+#include "exchange/JwwTolerance.h"
+#include "util/MyFunc.h"
+
+namespace {
+
+// The inner radius of a ring lies strictly between the tolerance and the outer radius less it;
+// the same test as the ring commands make, so a ring appended here is one they write.
+bool RingRadiiValid(double r, double ri) {
+  return !jww::TooSmall(r) && !jww::TooSmall(ri) &&
+         !(static_cast<Extended>(ri) >= static_cast<Extended>(r) - jww::kEpsX);
+}
+
+// The text a dimension carries when none is given: its length to the nearest multiple of 1e-10,
+// halves upward.
+std::u16string MeasuredText(double lx1, double ly1, double lx2, double ly2) {
+  const Extended d = PointDistance(lx1, ly1, lx2, ly2);
+  const Extended q = std::trunc(d / jww::kEpsX + 0.5L) * jww::kEpsX;
+  return FloatToText(static_cast<double>(q));
+}
+
+}  // namespace
+
+// The shared steps of the appenders.
+struct JGAppender {
+  // Text type, size, cc value and colour of a new text from the output state: a numbered type
+  // takes its sizes and colour from the drawing's text types, type 0 from the free sizes.
+  static void FillTextStyle(const TJGdata& g, TJwwEntText& t) {
+    t.cc = g.w_Mbs;
+    t.cn = g.w_Mjs;
+    if (g.w_Mjs >= 1 && g.w_Mjs <= static_cast<std::int32_t>(jww::kTextTypes)) {
+      const TJwwMojisyu& m = g.Mojisyu[static_cast<std::size_t>(g.w_Mjs)];
+      t.mw = m.W;
+      t.mh = m.H;
+      t.md = m.D;
+      t.att.Col = m.C;
+    } else {
+      t.mw = g.w_MjsW;
+      t.mh = g.w_MjsH;
+      t.md = g.w_MjsD;
+      t.att.Col = g.w_MjsC;
+    }
+  }
+
+  // Runs the plain appender and, when it added an entry to `table`, gives that entry `at`.
+  template <class T, class Append>
+  static T* Restamp(std::int32_t& count, std::vector<T>& table, const TJwwEntAttr& at,
+                    Append append) {
+    const TJwwEntAttr copy = at;  // `at` may alias a field the append changes
+    const std::int32_t before = count;
+    append();
+    if (count == before) return nullptr;
+    T& e = table[static_cast<std::size_t>(count - 1)];
+    e.att = copy;
+    return &e;
+  }
+};
+
+// --- attribute setters ---------------------------------------------------------------------------
+
+std::int32_t TJGdata::ColToRGB(std::int32_t col) {
+  struct Entry {
+    std::int32_t col, r, g, b;
+  };
+  static constexpr Entry kTable[] = {
+      {1, 0, 192, 192},     {2, 0, 0, 0},       {3, 0, 192, 0},      {4, 192, 192, 0},
+      {5, 192, 0, 192},     {6, 0, 0, 255},     {7, 0, 128, 128},    {8, 255, 0, 128},
+      {9, 255, 128, 255},   {101, 0, 0, 0},     {102, 255, 0, 0},    {103, 0, 255, 0},
+      {104, 0, 0, 255},     {105, 255, 255, 0}, {106, 255, 0, 255},  {107, 0, 255, 255},
+      {108, 0, 0, 0},       {109, 192, 0, 128}, {110, 192, 128, 64}, {111, 255, 128, 0},
+      {112, 128, 192, 128}, {113, 0, 128, 255}, {114, 128, 64, 255}, {115, 192, 192, 192},
+      {116, 128, 128, 128},
+  };
+  for (const Entry& e : kTable) {
+    if (e.col == col) return MakeRGB(e.r, e.g, e.b);
+  }
+  return 0;
+}
+
+void TJGdata::A_LGrp(std::int32_t lgrp) {
+  w_LGrp = lgrp;
+}
+
+void TJGdata::A_Lay(std::int32_t lay) {
+  w_Lay = lay;
+}
+
+void TJGdata::A_Col(std::int32_t col, std::int32_t mode) {
+  if (mode == 1) col = ToJwwCol(col);
+  w_Col = col;
+  aCol = ColToRGB(col);
+}
+
+void TJGdata::A_Ltp(std::int32_t ltp, std::int32_t mode) {
+  if (mode == 1) ltp = ToJwwLtp(ltp);
+  w_Ltp = ltp;
+}
+
+void TJGdata::A_Wid(std::int32_t wid) {
+  // Unlike S_Wid this does not depend on WidF: the width belongs to the entity, not to the answer.
+  if (wid == -1) wid = CurWid;
+  if (wid < 0 || wid > 30000) wid = 0;
+  w_Wid = wid;
+}
+
+void TJGdata::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
+                    std::int32_t mode) {
+  if (mode == 1) col = ToJwwCol(col);
+  if (mjs < 0 || mjs > static_cast<std::int32_t>(jww::kTextTypes)) {
+    mjs = CurMjs;
+    if (mjs == 0) {
+      mw = CurMjsW;
+      mh = CurMjsH;
+      md = CurMjsD;
+      col = CurMjsC;
+    }
+  }
+  // All five are stored whatever the type, so a later switch to type 0 finds these sizes.
+  w_MjsW = mw;
+  w_MjsH = mh;
+  w_MjsD = md;
+  w_MjsC = col;
+  w_Mjs = mjs;
+  aCol = ColToRGB(col);
+}
+
+void TJGdata::A_Mbs(std::int32_t mbs) {
+  if (mbs < 0 || mbs > 8) mbs = 0;
+  w_Mbs = mbs;
+}
+
+void TJGdata::A_Font(const std::u16string& fnt) {
+  w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
+}
+
+void TJGdata::A_PCol(std::int32_t col, std::int32_t mode) {
+  if (mode == 1) col = ToJwwCol(col);
+  w_PtCol = col;
+  aCol = ColToRGB(col);
+}
+
+void TJGdata::A_SCol(std::int32_t col) {
+  if (col < 0 || col > 0xFFFFFF) col = 0;
+  w_SlCol = col;
+  aSCol = col;
+}
+
+void TJGdata::A_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
+  auto component = [](std::int32_t c) { return (c < 0 || c > 255) ? 0 : c; };
+  const std::int32_t v = MakeRGB(component(r), component(g), component(b));
+  w_SlCol = v;
+  aSCol = v;
+}
+
+void TJGdata::A_Attr(std::int32_t att) {
+  // The bits as the reader collects "z1" to "z5"; flag 5 supersedes flag 4.
+  std::int32_t v = att & (1 | 2 | 4 | 16);
+  if ((att & 8) != 0 && (att & 16) == 0) v |= 8;
+  w_Attr = v;
+}
+
+// --- appenders with the current attributes -------------------------------------------------------
+
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+  if (jww::Coincide(ax1, ay1, ax2, ay2)) return;
+  TJwwEntLine& e = NewEntity(jww::kLine, EntLineN, EntLine);
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+}
+
+void TJGdata::A_Ten(double ax, double ay) {
+  TJwwEntPnt& e = NewEntity(jww::kPoint, EntPntN, EntPnt);
+  e.att.Col = w_PtCol;
+  e.px = ax;
+  e.py = ay;
+}
+
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, std::int32_t acod) {
+  TJwwEntMark& e = NewEntity(jww::kMark, EntMarkN, EntMark);
+  e.att.Col = w_PtCol;
+  e.px = ax;
+  e.py = ay;
+  e.bai = jww::Vanishes(abai) ? 1.0 : abai;
+  e.ang = aang;
+  e.cod = (acod < -7 || acod > 11) ? -3 : acod;
+}
+
+void TJGdata::A_Circle(double ax, double ay, double ar) {
+  if (jww::TooSmall(ar)) return;
+  TJwwEntCircle& e = NewEntity(jww::kCircle, EntCircN, EntCirc);
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+}
+
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
+  if (jww::TooSmall(ar)) return;
+  TJwwEntArc& e = NewEntity(jww::kArc, EntArcN, EntArc);
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+  e.sa = asa;
+  e.ea = aea;
+  // A flat arc would never be written; a full circle's flatness is stored instead.
+  e.he = jww::Vanishes(ah) ? 1.0 : ah;
+  e.ka = aka;
+}
+
+void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                     const std::u16string& am) {
+  if (jww::Vanishes(ax2) && jww::Vanishes(ay2)) return;
+  if (StripBlanks(am).empty()) return;
+  TJwwEntText& e = NewEntity(jww::kText, EntTextN, EntText);
+  e.no = (ano < 0 || ano > 9) ? 0 : ano;
+  JGAppender::FillTextStyle(*this, e);
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+  e.fo = w_Font;
+  e.st = am;  // unstripped: the blanks are part of the text
+}
+
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, const std::u16string& m) {
+  if (jww::Coincide(lx1, ly1, lx2, ly2)) return;
+  if (jww::Vanishes(tx2) && jww::Vanishes(ty2)) return;
+  std::u16string text = StripBlanks(m).empty() ? MeasuredText(lx1, ly1, lx2, ly2) : m;
+  TJwwEntDim& e = NewEntity(jww::kDim, EntDimN, EntDim);
+  GetCurAttr(e.lin.att);
+  e.lin.CrvNo = 0;
+  e.lin.x1 = lx1;
+  e.lin.y1 = ly1;
+  e.lin.x2 = lx2;
+  e.lin.y2 = ly2;
+  GetCurAttr(e.txt.att);
+  e.txt.no = 2;
+  JGAppender::FillTextStyle(*this, e.txt);
+  e.txt.x1 = tx1;
+  e.txt.y1 = ty1;
+  e.txt.x2 = tx2;
+  e.txt.y2 = ty2;
+  e.txt.fo = w_Font;
+  e.txt.st = std::move(text);
+}
+
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+  if (jww::Coincide(ax1, ay1, ax2, ay2)) return;
+  TJwwEntSld2& e = NewEntity(jww::kSolid2, EntSld2N, EntSld2);
+  e.Color = w_SlCol;
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+}
+
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+  if (jww::Coincide(ax1, ay1, ax2, ay2) || jww::Coincide(ax2, ay2, ax3, ay3) ||
+      jww::Coincide(ax3, ay3, ax1, ay1)) {
+    return;
+  }
+  TJwwEntSld3& e = NewEntity(jww::kSolid3, EntSld3N, EntSld3);
+  e.Color = w_SlCol;
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+  e.x3 = ax3;
+  e.y3 = ay3;
+}
+
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                       double ax4, double ay4) {
+  // The order of the tests is that of the four-point solid command, so a quadrilateral with one
+  // doubled corner becomes the same triangle here as there; doubled opposite corners give nothing.
+  if (jww::Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+  if (jww::Coincide(ax1, ay1, ax3, ay3)) return;
+  if (jww::Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  if (jww::Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+  if (jww::Coincide(ax2, ay2, ax4, ay4)) return;
+  if (jww::Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  TJwwEntSld4& e = NewEntity(jww::kSolid4, EntSld4N, EntSld4);
+  e.Color = w_SlCol;
+  e.x1 = ax1;
+  e.y1 = ay1;
+  e.x2 = ax2;
+  e.y2 = ay2;
+  e.x3 = ax3;
+  e.y3 = ay3;
+  e.x4 = ax4;
+  e.y4 = ay4;
+}
+
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, std::int32_t acod) {
+  if (jww::TooSmall(ar) || jww::Vanishes(ah)) return;
+  if (acod != -1 && acod != 0 && acod != 5 && acod != 100) return;
+  TJwwEntSldC& e = NewEntity(jww::kSolidC, EntSldCN, EntSldC);
+  e.Color = w_SlCol;
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+  e.he = ah;
+  e.ka = aka;
+  e.sa = asa;
+  e.da = ada;
+  e.fl = acod;
+}
+
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, std::int32_t acod) {
+  if (jww::TooSmall(ar) || jww::Vanishes(ah)) return;
+  if (acod != 0 && acod != 100) return;
+  TJwwEntSldC& e = NewEntity(jww::kSolidE, EntSldEN, EntSldE);
+  e.Color = w_SlCol;
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+  e.he = ah;
+  e.ka = aka;
+  e.sa = asa;
+  e.da = ada;
+  e.fl = acod;
+}
+
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+  if (!RingRadiiValid(ar, ari) || jww::Vanishes(ah)) return;
+  TJwwEntSldD& e = NewEntity(jww::kSolidO, EntSldON, EntSldO);
+  e.Color = w_SlCol;
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+  e.he = ah;
+  e.ka = aka;
+  e.sa = asa;
+  e.da = ada;
+  e.ri = ari;
+}
+
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+  if (!RingRadiiValid(ar, ari) || jww::Vanishes(ah)) return;
+  TJwwEntSldD& e = NewEntity(jww::kSolidG, EntSldGN, EntSldG);
+  e.Color = w_SlCol;
+  e.cx = ax;
+  e.cy = ay;
+  e.cr = ar;
+  e.he = ah;
+  e.ka = aka;
+  e.sa = asa;
+  e.da = ada;
+  e.ri = ari;
+}
+
+// --- appenders with explicit attributes ----------------------------------------------------------
+// Points, marks and texts thereby take at.Col as their colour; solids keep the solid colour of the
+// output state, since `at` carries none.
+
+void TJGdata::A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
+  JGAppender::Restamp(EntLineN, EntLine, at, [&] { A_Line(ax1, ay1, ax2, ay2); });
+}
+
+void TJGdata::A_Ten(const TJwwEntAttr& at, double ax, double ay) {
+  JGAppender::Restamp(EntPntN, EntPnt, at, [&] { A_Ten(ax, ay); });
+}
+
+void TJGdata::A_Mark(const TJwwEntAttr& at, double ax, double ay, double abai, double aang,
+                     std::int32_t acod) {
+  JGAppender::Restamp(EntMarkN, EntMark, at, [&] { A_Mark(ax, ay, abai, aang, acod); });
+}
+
+void TJGdata::A_Circle(const TJwwEntAttr& at, double ax, double ay, double ar) {
+  JGAppender::Restamp(EntCircN, EntCirc, at, [&] { A_Circle(ax, ay, ar); });
+}
+
+void TJGdata::A_Arc(const TJwwEntAttr& at, double ax, double ay, double ar, double asa, double aea,
+                    double ah, double aka) {
+  JGAppender::Restamp(EntArcN, EntArc, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
+}
+
+void TJGdata::A_Text(const TJwwEntAttr& at, std::int32_t ano, double ax1, double ay1, double ax2,
+                     double ay2, const std::u16string& am) {
+  JGAppender::Restamp(EntTextN, EntText, at, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
+}
+
+void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, double ly2,
+                    double tx1, double ty1, double tx2, double ty2, const std::u16string& m) {
+  TJwwEntDim* e = JGAppender::Restamp(EntDimN, EntDim, at,
+                                      [&] { A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m); });
+  if (e == nullptr) return;
+  e->lin.att = e->att;
+  e->txt.att = e->att;
+  // A numbered text type keeps its own colour; only a free-size text takes at.Col.
+  if (e->txt.cn >= 1 && e->txt.cn <= static_cast<std::int32_t>(jww::kTextTypes)) {
+    e->txt.att.Col = Mojisyu[static_cast<std::size_t>(e->txt.cn)].C;
+  }
+}
+
+void TJGdata::A_Solid2(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2) {
+  JGAppender::Restamp(EntSld2N, EntSld2, at, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
+}
+
+void TJGdata::A_Solid3(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3) {
+  JGAppender::Restamp(EntSld3N, EntSld3, at, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
+}
+
+void TJGdata::A_Solid4(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3, double ax4, double ay4) {
+  // A quadrilateral with a doubled corner is appended as a triangle; that triangle is the entity
+  // this call added, so it carries `at` like every other appended entity.
+  const TJwwEntAttr copy = at;
+  const std::int32_t before3 = EntSld3N;
+  const TJwwEntSld4* e = JGAppender::Restamp(
+      EntSld4N, EntSld4, copy, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
+  if (e == nullptr && EntSld3N != before3)
+    EntSld3[static_cast<std::size_t>(EntSld3N - 1)].att = copy;
+}
+
+void TJGdata::A_SolidC(const TJwwEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, std::int32_t acod) {
+  JGAppender::Restamp(EntSldCN, EntSldC, at,
+                      [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TJGdata::A_SolidD(const TJwwEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, std::int32_t acod) {
+  JGAppender::Restamp(EntSldEN, EntSldE, at,
+                      [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
+}
+
+void TJGdata::A_SolidO(const TJwwEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, double ari) {
+  JGAppender::Restamp(EntSldON, EntSldO, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
+}
+
+void TJGdata::A_SolidG(const TJwwEntAttr& at, double ax, double ay, double ar, double ah,
+                       double aka, double asa, double ada, double ari) {
+  JGAppender::Restamp(EntSldGN, EntSldG, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
+}

@@ -1,0 +1,257 @@
+// Attribute commands: the output state and the lines that set layer, colour, type, width, text
+// type, font and flags for the entities written after them.
+//
+// Each family keeps the value it last wrote and a force flag; a command is written when its flag
+// is set or its normalised value differs, so a drawing re-emitted entity by entity repeats an
+// attribute only where it changes. Every line is built once, at its final size, and moved into the
+// output buffer.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "exchange/JwwGaibu.h"
+#include "util/MyFunc.h"
+
+namespace {
+
+// Longest integer text (IntToChars) and longest 32-bit hexadecimal text.
+constexpr std::size_t kIntMax = 11;
+constexpr std::size_t kHexMax = 8;
+
+// Integer arithmetic of the mappings wraps like the host's 32-bit integers instead of overflowing.
+std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// A keyword followed by up to four reals, each after one blank, formatted on the stack so that the
+// line is stored with exactly its length.
+std::u16string KeyAndReals(std::u16string_view key, std::initializer_list<double> values) {
+  char16_t buf[4 + 4 * (1 + kFloatTextMax)];
+  std::size_t n = key.copy(buf, key.size());
+  for (double v : values) {
+    buf[n++] = u' ';
+    n += FloatToChars(v, buf + n);
+  }
+  return std::u16string(buf, n);
+}
+
+// Upper-case hexadecimal of the 32-bit pattern, no leading zeros, at least one digit.
+void AppendHexText(std::u16string& line, std::int32_t value) {
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  char16_t buf[kHexMax];
+  std::size_t n = 0;
+  auto u = static_cast<std::uint32_t>(value);
+  do {
+    buf[n++] = kDigits[u & 0xFu];
+    u >>= 4;
+  } while (u != 0);
+  while (n > 0) line.push_back(buf[--n]);
+}
+
+}  // namespace
+
+// Line builders shared by the attribute commands.
+struct JGWriter {
+  static void SendKeyInt(TJGdata& g, std::u16string_view key, std::int32_t value) {
+    std::u16string line;
+    line.reserve(key.size() + kIntMax);
+    line.append(key);
+    AppendIntText(line, value);
+    g.SendMem(std::move(line));
+  }
+  static void SendKeyHex(TJGdata& g, std::u16string_view key, std::int32_t value) {
+    std::u16string line;
+    line.reserve(key.size() + kHexMax);
+    line.append(key);
+    AppendHexText(line, value);
+    g.SendMem(std::move(line));
+  }
+  static void SendKeyText(TJGdata& g, std::u16string_view key, std::u16string_view text) {
+    std::u16string line;
+    line.reserve(key.size() + text.size());
+    line.append(key);
+    line.append(text);
+    g.SendMem(std::move(line));
+  }
+};
+
+void TJGdata::S_Init() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_LGrp = 0;
+  w_Lay = 0;
+  w_Col = 1;
+  w_Ltp = 1;
+  w_Wid = 0;
+  w_Mjs = 1;
+  w_MjsW = 2.0;
+  w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_MjsC = 1;
+  w_Mbs = 0;
+  w_Font = jww::kDefaultFont;
+  w_PtCol = 1;
+  w_SlCol = 0;
+}
+
+void TJGdata::S_Comment(const std::u16string& s) {
+  JGWriter::SendKeyText(*this, u"h#", s);
+}
+
+void TJGdata::S_Area() {
+  SendMem(KeyAndReals(u"hn", {AreaX1, AreaY1, AreaX2, AreaY2}));
+}
+
+void TJGdata::S_LGrp(std::int32_t lgrp) {
+  if (!w_FlgLGrp && lgrp == w_LGrp) return;
+  JGWriter::SendKeyHex(*this, u"lg", lgrp);
+  w_LGrp = lgrp;
+  w_FlgLGrp = false;
+  // A layer number means a layer of the current group: after a new group the layer is written
+  // again even when its number is unchanged.
+  w_FlgLay = true;
+}
+
+void TJGdata::S_Lay(std::int32_t lay) {
+  if (!w_FlgLay && lay == w_Lay) return;
+  JGWriter::SendKeyHex(*this, u"ly", lay);
+  w_Lay = lay;
+  w_FlgLay = false;
+}
+
+void TJGdata::S_Col(std::int32_t col, std::int32_t mode) {
+  if (mode == 1) col = ToJwwCol(col);
+  if (!w_FlgCol && col == w_Col) return;
+  JGWriter::SendKeyInt(*this, u"lc", col);
+  w_Col = col;
+  w_FlgCol = false;
+  // The line colour and the solid colour share one host command; once a line colour is written
+  // the next solid colour is decided by w_Col alone.
+  w_FlgSCol = false;
+}
+
+void TJGdata::S_Ltp(std::int32_t ltp, std::int32_t mode) {
+  if (mode == 1) ltp = ToJwwLtp(ltp);
+  if (!w_FlgLtp && ltp == w_Ltp) return;
+  JGWriter::SendKeyInt(*this, u"lt", ltp);
+  w_Ltp = ltp;
+  w_FlgLtp = false;
+}
+
+void TJGdata::S_Wid(std::int32_t wid) {
+  // The width command goes only to a host whose exchange file carried a width record.
+  if (!WidF) return;
+  if (wid == -1) wid = CurWid;
+  if (wid < 0 || wid > 30000) wid = 0;
+  if (!w_FlgWid && wid == w_Wid) return;
+  JGWriter::SendKeyInt(*this, u"lw", wid);
+  w_Wid = wid;
+  w_FlgWid = false;
+}
+
+void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
+                    std::int32_t mode) {
+  if (mode == 1) col = ToJwwCol(col);
+  if (mjs < 0 || mjs > 10) {
+    mjs = CurMjs;
+    if (mjs == 0) {
+      mw = CurMjsW;
+      mh = CurMjsH;
+      md = CurMjsD;
+      col = CurMjsC;
+    }
+  }
+  const bool write = w_FlgMjs || mjs != w_Mjs ||
+                     (mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC));
+  if (!write) return;
+  if (mjs != 0) {
+    JGWriter::SendKeyInt(*this, u"cn", mjs);
+  } else {
+    // The colour goes through the real format, which gives its plain decimal form.
+    SendMem(KeyAndReals(u"cn0", {mw, mh, md, static_cast<double>(col)}));
+    w_MjsW = mw;
+    w_MjsH = mh;
+    w_MjsD = md;
+    w_MjsC = col;
+  }
+  w_Mjs = mjs;
+  w_FlgMjs = false;
+}
+
+void TJGdata::S_Mbs(std::int32_t mbs) {
+  if (mbs < 0 || mbs > 8) mbs = 0;
+  if (!w_FlgMbs && mbs == w_Mbs) return;
+  JGWriter::SendKeyInt(*this, u"cc", mbs);
+  w_Mbs = mbs;
+  w_FlgMbs = false;
+}
+
+void TJGdata::S_Font(const std::u16string& fnt) {
+  const std::u16string& name = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
+  if (!w_FlgFont && name == w_Font) return;
+  JGWriter::SendKeyText(*this, u"cn\"$", name);
+  w_Font = name;
+  w_FlgFont = false;
+}
+
+void TJGdata::S_PCol(std::int32_t col, std::int32_t mode) {
+  if (mode == 1) col = ToJwwCol(col);
+  if (!w_FlgPCol && col == w_PtCol) return;
+  JGWriter::SendKeyInt(*this, u"pn", col);
+  w_PtCol = col;
+  w_FlgPCol = false;
+}
+
+void TJGdata::S_SCol(std::int32_t col) {
+  if (col < 0 || col > 0xFFFFFF) col = 0;
+  if (!w_FlgCol && w_Col == jww::kRgbColour && !w_FlgSCol && col == w_SlCol) return;
+  JGWriter::SendKeyInt(*this, u"lc10 ", col);
+  w_SlCol = col;
+  w_FlgSCol = false;
+  w_Col = jww::kRgbColour;
+  w_FlgCol = false;
+}
+
+void TJGdata::S_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
+  auto component = [](std::int32_t c) { return (c < 0 || c > 255) ? 0 : c; };
+  const std::int32_t v = MakeRGB(component(r), component(g), component(b));
+  // Only the solid-colour state counts here: the line-colour state stays as it is, so a later
+  // S_Col with the earlier line colour is still suppressed.
+  if (!w_FlgSCol && v == w_SlCol) return;
+  JGWriter::SendKeyInt(*this, u"lc10 ", v);
+  w_SlCol = v;
+  w_FlgSCol = false;
+}
+
+void TJGdata::S_Attr(std::int32_t att) {
+  S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+}
+
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
+  if (at1) SendMem(u"z1");
+  if (at2) SendMem(u"z2");
+  if (at3) SendMem(u"z3");
+  // Flag 5 supersedes flag 4: at most one of the two lines is written.
+  if (at4 && !at5) SendMem(u"z4");
+  if (at5) SendMem(u"z5");
+}
+
+void TJGdata::S_Attr(std::int32_t at1, std::int32_t at2, std::int32_t at3, std::int32_t at4,
+                     std::int32_t at5) {
+  S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+}
+
+std::int32_t TJGdata::ToJwwCol(std::int32_t n) const {
+  if (n <= 0) return CurCol;
+  if (n <= 9) return n;
+  return WrapAdd(n, 91);
+}
+
+std::int32_t TJGdata::ToJwwLtp(std::int32_t n) const {
+  if (n <= 0) return CurLtp;
+  if (n <= 9) return n;
+  if (n <= 18) return n + 1;
+  return WrapAdd(n, 12);
+}

@@ -1,0 +1,262 @@
+// Entity commands: one line (three for a dimension) per entity, degenerate entities dropped.
+//
+// The numbers of a line are formatted on the stack and the line goes to the output buffer as one
+// string of exactly its size: a drawing of a million entities keeps a million lines, so neither a
+// temporary per value nor the slack of a generous reserve is affordable.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "exchange/JwwGaibu.h"
+#include "exchange/JwwTolerance.h"
+#include "util/MyFunc.h"
+
+namespace {
+
+// The numeric part of one line: a keyword of up to three units and its blank, up to eight reals
+// and an integer code, each with its separating blank, and the blank and quote before a text.
+class LineBuf {
+ public:
+  explicit LineBuf(std::u16string_view keyword) {
+    keyword.copy(buf_, keyword.size());
+    n_ = keyword.size();
+  }
+  // Values separated by single blanks; the first follows the keyword directly.
+  void Reals(std::initializer_list<double> values) {
+    for (double v : values) {
+      Separate();
+      n_ += FloatToChars(v, buf_ + n_);
+    }
+  }
+  void Int(std::int32_t value) {
+    Separate();
+    n_ += IntToChars(value, buf_ + n_);
+  }
+  // The whole line, with `text` (if any) after a blank and a double quote, unquoted at the end.
+  std::u16string Take() const { return std::u16string(buf_, n_); }
+  std::u16string TakeWithText(std::u16string_view text) {
+    buf_[n_++] = u' ';
+    buf_[n_++] = u'"';
+    std::u16string line;
+    line.reserve(n_ + text.size());
+    line.append(buf_, n_);
+    line.append(text);
+    return line;
+  }
+
+ private:
+  void Separate() {
+    if (values_++ > 0) buf_[n_++] = u' ';
+  }
+  static constexpr std::size_t kCapacity = 4 + 9 * (kFloatTextMax + 1) + 2;
+  char16_t buf_[kCapacity];
+  std::size_t n_ = 0;
+  std::size_t values_ = 0;
+};
+
+// True when nothing is left after StripBlanks: every unit is U+3000, U+0020 or below U+0020.
+// Checked in place, as StripBlanks would build a copy for every text written.
+bool IsBlankText(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == 0x3000 || c <= 0x20; });
+}
+
+// Text keywords by text kind 1 to 9; every other kind is written as "ch".
+std::u16string_view TextKeyword(std::int32_t no) {
+  static constexpr std::u16string_view kKeywords[] = {u"cv", u"cs", u"cr", u"co", u"cp",
+                                                      u"ct", u"ck", u"cz", u"c2"};
+  if (no < 1 || no > 9) return u"ch";
+  return kKeywords[no - 1];
+}
+
+// The default text of a dimension: its length to the nearest multiple of 1e-10, halves upward,
+// in extended precision before the single rounding to double.
+double DimensionLength(double x1, double y1, double x2, double y2) {
+  const Extended d = PointDistance(x1, y1, x2, y2);
+  return static_cast<double>(std::trunc(d / jww::kEpsX + 0.5L) * jww::kEpsX);
+}
+
+}  // namespace
+
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+  if (jww::Coincide(x1, y1, x2, y2)) return;
+  LineBuf b(u"");
+  b.Reals({x1, y1, x2, y2});
+  SendMem(b.Take());
+}
+
+void TJGdata::S_PLineStart() {
+  SendMem(u"pl");
+}
+
+void TJGdata::S_PLineEnd() {
+  SendMem(u"#");
+}
+
+void TJGdata::S_PLine() {
+  // The count is public; never read past the segments that are really there.
+  const std::size_t n =
+      std::min(static_cast<std::size_t>(std::max(t_PLineN, std::int32_t{0})), t_PLine.size());
+  if (n == 0) return;
+  if (n == 1) {
+    const TJwwPLine& p = t_PLine[0];
+    S_Line(p.x1, p.y1, p.x2, p.y2);
+    return;
+  }
+  S_PLineStart();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TJwwPLine& p = t_PLine[i];
+    S_Line(p.x1, p.y1, p.x2, p.y2);
+  }
+  S_PLineEnd();
+}
+
+void TJGdata::S_PLineReset() {
+  t_PLineN = 0;
+  std::vector<TJwwPLine>().swap(t_PLine);
+}
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+  // Keeps the collector at exactly t_PLineN segments even if the count was changed from outside.
+  t_PLine.resize(static_cast<std::size_t>(std::max(t_PLineN, std::int32_t{0})));
+  t_PLine.push_back(TJwwPLine{px1, py1, px2, py2});
+  t_PLineN = static_cast<std::int32_t>(t_PLine.size());
+}
+
+void TJGdata::S_Ten(double x, double y) {
+  LineBuf b(u"pt ");
+  b.Reals({x, y});
+  SendMem(b.Take());
+}
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, std::int32_t cod) {
+  if (cod < -7 || cod > 11) cod = -3;
+  if (jww::Vanishes(bai)) bai = 1.0;
+  LineBuf b(u"pt ");
+  b.Reals({x, y, bai, ang});
+  b.Int(cod);
+  SendMem(b.Take());
+}
+
+void TJGdata::S_Circle(double x, double y, double r) {
+  if (jww::TooSmall(r)) return;
+  LineBuf b(u"ci ");
+  b.Reals({x, y, r});
+  SendMem(b.Take());
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+  if (jww::TooSmall(r) || jww::Vanishes(h)) return;
+  LineBuf b(u"ci ");
+  b.Reals({x, y, r, sa, ea, h, ka});
+  SendMem(b.Take());
+}
+
+void TJGdata::S_Text(std::int32_t no, double x1, double y1, double x2, double y2,
+                     const std::u16string& m) {
+  if (jww::Vanishes(x2) && jww::Vanishes(y2)) return;
+  if (IsBlankText(m)) return;
+  std::u16string_view keyword = TextKeyword(no);
+  char16_t head[3] = {keyword[0], keyword[1], u' '};
+  LineBuf b(std::u16string_view(head, 3));
+  b.Reals({x1, y1, x2, y2});
+  SendMem(b.TakeWithText(m));
+}
+
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, const std::u16string& m) {
+  if (jww::Coincide(lx1, ly1, lx2, ly2)) return;
+  if (jww::Vanishes(tx2) && jww::Vanishes(ty2)) return;
+  SendMem(u"msg");
+  LineBuf line(u"");
+  line.Reals({lx1, ly1, lx2, ly2});
+  SendMem(line.Take());
+  LineBuf text(u"cs ");
+  text.Reals({tx1, ty1, tx2, ty2});
+  if (!IsBlankText(m)) {
+    SendMem(text.TakeWithText(m));
+  } else {
+    char16_t length[kFloatTextMax];
+    const std::size_t n = FloatToChars(DimensionLength(lx1, ly1, lx2, ly2), length);
+    SendMem(text.TakeWithText(std::u16string_view(length, n)));
+  }
+}
+
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+  if (jww::Coincide(x1, y1, x2, y2)) return;
+  LineBuf b(u"sl ");
+  b.Reals({x1, y1, x2, y2});
+  SendMem(b.Take());
+}
+
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (jww::Coincide(x1, y1, x2, y2) || jww::Coincide(x2, y2, x3, y3) ||
+      jww::Coincide(x3, y3, x1, y1))
+    return;
+  LineBuf b(u"sl ");
+  b.Reals({x1, y1, x2, y2, x3, y3});
+  SendMem(b.Take());
+}
+
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
+  // The order of the tests decides which three corners a degenerate quadrilateral keeps.
+  if (jww::Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
+  if (jww::Coincide(x3, y3, x1, y1)) return;
+  if (jww::Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  if (jww::Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
+  if (jww::Coincide(x4, y4, x2, y2)) return;
+  if (jww::Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  LineBuf b(u"sl ");
+  b.Reals({x1, y1, x2, y2, x3, y3, x4, y4});
+  SendMem(b.Take());
+}
+
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                       std::int32_t cod) {
+  if (jww::TooSmall(r) || jww::Vanishes(h)) return;
+  if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
+  LineBuf b(u"sc ");
+  b.Reals({x, y, r, h, ka, sa, da});
+  b.Int(cod);
+  SendMem(b.Take());
+}
+
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                       std::int32_t cod) {
+  if (jww::TooSmall(r) || jww::Vanishes(h)) return;
+  if (cod != 0 && cod != 100) return;
+  LineBuf b(u"se ");
+  b.Reals({x, y, r, h, ka, sa, da});
+  b.Int(cod);
+  SendMem(b.Take());
+}
+
+namespace {
+
+// An inner radius must lie strictly between 1e-10 and r - 1e-10.
+bool BadInnerRadius(double r, double ri) {
+  return jww::TooSmall(ri) || static_cast<Extended>(ri) >= static_cast<Extended>(r) - jww::kEpsX;
+}
+
+}  // namespace
+
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+  if (jww::TooSmall(r) || BadInnerRadius(r, ri) || jww::Vanishes(h)) return;
+  LineBuf b(u"so ");
+  b.Reals({x, y, r, h, ka, sa, da, ri});
+  SendMem(b.Take());
+}
+
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+  if (jww::TooSmall(r) || BadInnerRadius(r, ri) || jww::Vanishes(h)) return;
+  LineBuf b(u"sg ");
+  b.Reals({x, y, r, h, ka, sa, da, ri});
+  SendMem(b.Take());
+}
