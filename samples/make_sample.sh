@@ -5,10 +5,12 @@
 #
 # Deterministic: the coordinates come from a fixed-seed Park-Miller generator in exact integer
 # arithmetic, so the same script always gives the same bytes.
-# Usage: samples/make_sample.sh [OUTPUT]   (default: samples/drawing.txt beside this script)
+# Usage: samples/make_sample.sh [OUTPUT [GROUPS [LAYERS]]]
+#   OUTPUT defaults to samples/drawing.txt beside this script; GROUPS (1 to 4, default 4) layer
+#   groups of LAYERS (default 3) layers each, 30 entities a layer and 4 image texts a group.
 set -eu
 out=${1:-"$(dirname "$0")/drawing.txt"}
-LC_ALL=C awk '
+LC_ALL=C awk -v ngroups="${2:-4}" -v nlayers="${3:-3}" '
 function rnd(n) { seed = (seed * 16807) % 2147483647; return seed % n }
 # A coordinate with three decimals, from -span to span.
 function coord(span) { return sprintf("%.3f", (rnd(2 * span * 1000) - span * 1000) / 1000) }
@@ -29,10 +31,10 @@ BEGIN {
   printf "hp1ln 0 0\n"
   split("0 1 2 A", groups, " ")
   split("平面 立面 設備 注記", gnames, " ")
-  for (g = 1; g <= 4; ++g) {
+  for (g = 1; g <= ngroups; ++g) {
     printf "lg%s %d\n", groups[g], g == 4 ? 1 : 2
     printf "lgn%s\n", gnames[g]
-    for (l = 0; l < 3; ++l) {
+    for (l = 0; l < nlayers; ++l) {
       printf "ly%d 2\n", l
       printf "lyn\"%s %d層\n", word(), l + 1
       printf "lc%d\n", 1 + rnd(9)
