@@ -417,4 +417,7 @@ class TJGdata {
   bool w_DimFl = false;
   std::int32_t w_PtCol = 1;
   std::int32_t w_SlCol = 0;
+
+  // The reader's scratch: the fields of the line being read, end to end (JGread.cpp).
+  std::u16string w_FieldBuf;
 };

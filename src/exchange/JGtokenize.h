@@ -1,0 +1,46 @@
+// The field splitter of the exchange-file reader.
+//
+// A line is walked one UTF-16 code unit at a time in syntax mode: blanks and tabs separate fields
+// (runs of them and leading ones make no empty field), a quote switches to free-text mode and is
+// dropped, an equals sign is kept and switches to free-text mode. In free-text mode every further
+// unit of the line goes into the current field, blanks, quotes and equals signs included. In both
+// modes units below U+0020 other than a separating blank or tab are dropped. Everything else is
+// kept as it stands: the half-width katakana U+FF61..U+FF9F (names and texts keep them),
+// surrogate pairs, and lone surrogates, which pass through unchanged.
+//
+// A blank after the last field opens a further, empty field that counts. At most jww::kMaxFields
+// fields are made: once field 400 is complete, a blank after it opens nothing and every later
+// unit of the line is dropped, so the count stays 400 and nothing is stored beyond the list.
+//
+// The fields are written end to end into a caller-owned scratch buffer that only ever grows, so a
+// reader that reuses one buffer for every line allocates nothing per line, field or character.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "exchange/JwwFormat.h"
+
+class TLineFields {
+ public:
+  // The fields live in `scratch`, which must outlive this object; Split overwrites it.
+  explicit TLineFields(std::u16string& scratch) : buf_(scratch) {}
+
+  // Splits `line`; the previous fields are gone. Never fails, for any content or length.
+  void Split(std::u16string_view line);
+
+  // The field count: the number of the last field plus one (1 for an empty line).
+  std::size_t Count() const { return count_; }
+  // Field i as a view into the scratch buffer, valid until the next Split; "" for i >= Count().
+  std::u16string_view operator[](std::size_t i) const {
+    if (i >= count_ || i >= jww::kMaxFields) return {};
+    return std::u16string_view(buf_.data() + start_[i], start_[i + 1] - start_[i]);
+  }
+
+ private:
+  std::u16string& buf_;
+  std::size_t count_ = 1;
+  std::array<std::size_t, jww::kMaxFields + 1> start_{};  // field i is [start_[i], start_[i+1])
+};
