@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Unit1.h"
+#include "support/Probe.h"
 #include "util/MyFunc.h"
 
 // Test access to the private fields and steps of the main form.
@@ -210,6 +214,50 @@ TEST(MainForm, ButtonsSetTheFlagAndClose) {
     form.ControlClick(kLabelM);
     EXPECT_FALSE(form.Window().Closed());
   }
+}
+
+// Runs GaibuSyori on a store read from `lines` with the command line `args` (after the name).
+std::vector<std::u16string> RotationAnswer(std::initializer_list<const char16_t*> lines,
+                                           std::vector<std::string> args) {
+  std::vector<std::string> argv0 = {"t418"};
+  argv0.insert(argv0.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv0) argv.push_back(a.data());
+  platform::InitProcess(static_cast<int>(argv.size()), argv.data());
+  TForm1 form;
+  form.JG = std::make_unique<TJGdata>();
+  for (const char16_t* l : lines) form.JG->ParseLine(l);
+  form.JG->S_Init();
+  form.GaibuSyori();
+  std::vector<std::u16string> out = OutputLines(*form.JG);
+  char name[] = "t418";
+  char* reset[] = {name};
+  platform::InitProcess(1, reset);
+  return out;
+}
+
+TEST(GaibuSyori, HeadsTheTurnedDrawingWithHd) {
+  const std::vector<std::u16string> expected = {u"hd",  u"lg0", u"ly0",
+                                                u"lc1", u"lt1", u"0 0 1.61923086181904E-14 10"};
+  EXPECT_EQ(RotationAnswer({u"lg0", u"ly0", u"0 0 10 0"}, {"90", "1"}), expected);
+}
+
+TEST(GaibuSyori, OnlyTheCurrentGroupTurnsWithoutTheSwitch) {
+  // sin(180 * K) is 3.23846172363807E-15, not 0 (derived with exact rational arithmetic).
+  const std::vector<std::u16string> expected = {
+      u"hd",  u"lg1", u"ly0",
+      u"lc1", u"lt1", u"-1 3.23846172363807E-15 -2 6.47692344727615E-15",
+      u"lg2", u"ly0", u"1 0 2 0",
+      u"lg1", u"ly0"};
+  EXPECT_EQ(RotationAnswer({u"lg1", u"ly0", u"1 0 2 0", u"lg2", u"1 0 2 0"}, {"180"}), expected);
+}
+
+TEST(GaibuSyori, EscapeLeavesOnlyTheClosingCommands) {
+  SetEscapeProbe([] { return true; });
+  const std::vector<std::u16string> answer =
+      RotationAnswer({u"lg3", u"ly4", u"0 0 10 0"}, {"90", "1"});
+  SetEscapeProbe({});
+  EXPECT_EQ(answer, (std::vector<std::u16string>{u"lg3", u"ly4"}));
 }
 
 TEST(MainForm, FreshFormHoldsNoStore) {
