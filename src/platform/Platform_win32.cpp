@@ -1,8 +1,9 @@
 // Win32 implementation of the process, file, code page and keyboard services. The main window is
 // in Window_win32.cpp. Every call uses the wide (UTF-16) API; char16_t and wchar_t have the same
 // size and representation here, so texts are passed through without conversion.
-#include <shellapi.h>
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <string>

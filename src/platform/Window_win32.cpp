@@ -9,8 +9,9 @@
 //
 // Left and Top are the restored position. The placement API keeps it in workspace coordinates
 // (relative to the work area), so they are shifted by the work area's offset on its monitor.
-#include <commctrl.h>
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <commctrl.h>
 
 #include <memory>
 #include <string>

@@ -7,45 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "app/Unit1.h"
 #include "platform/Platform.h"
 
 namespace {
 
 using platform::ControlKind;
-using platform::ControlSpec;
 using platform::FormSpec;
 
-constexpr std::uint32_t kMoneyGreen = 192 + 220 * 256 + 192 * 65536;
-
-// The main form of the tool: 236 x 66 with two panels, a label and two buttons.
+// The tool's own main form; the keyboard and state tests also use it with a recording handler.
 FormSpec MainForm() {
-  FormSpec f;
-  f.caption = u"t418 - 図面回転";
-  f.clientWidth = 236;
-  f.clientHeight = 66;
-  f.colour = kMoneyGreen;
-  f.fontName = u"Tahoma";
-  f.fontHeight = 13;
-  auto add = [&](ControlKind kind, const char16_t* name, int parent, int l, int t, int w, int h,
-                 const char16_t* caption) -> ControlSpec& {
-    ControlSpec c;
-    c.kind = kind;
-    c.name = name;
-    c.parent = parent;
-    c.left = l, c.top = t, c.width = w, c.height = h;
-    c.caption = caption;
-    c.colour = kMoneyGreen;
-    f.controls.push_back(c);
-    return f.controls.back();
-  };
-  add(ControlKind::Panel, u"Panel1", -1, 0, 0, 236, 25, u"");
-  add(ControlKind::Label, u"LabelM", 0, 1, 8, 234, 16, u"LabelM").centred = true;
-  add(ControlKind::Panel, u"Panel2", -1, 0, 25, 236, 41, u"");
-  add(ControlKind::Button, u"Button1", 2, 4, 4, 85, 35, u"ＯＫ (&Y)").defaultButton = true;
-  add(ControlKind::Button, u"Button2", 2, 100, 4, 130, 35, u"キャンセル (&N)").cancelButton = true;
-  return f;
+  return MainFormSpec();
 }
-constexpr int kLabel = 1, kOk = 3, kCancel = 4;
+constexpr int kLabel = kLabelM, kOk = kButton1, kCancel = kButton2;
 
 class Recorder : public platform::FormHandler {
  public:
@@ -140,17 +114,28 @@ TEST(MainWindow, FrameCaptionAndClientArea) {
 
 TEST(MainWindow, ControlsSitWhereTheFormSaysInItsFont) {
   Recorder r;
-  const FormSpec spec = MainForm();
-  platform::Window w(spec, r);
+  platform::Window w(MainForm(), r);
   HWND h = Handle(w);
+  struct Expected {
+    const char* name;
+    int parent;  // index of the parent control, -1 the form
+    int left, top, width, height;
+    const char16_t* caption;
+  };
+  const Expected expected[] = {
+      {"Panel1", -1, 0, 0, 236, 25, u""},
+      {"LabelM", 0, 1, 8, 234, 16, u"LabelM"},
+      {"Panel2", -1, 0, 25, 236, 41, u""},
+      {"Button1", 2, 4, 4, 85, 35, u"ＯＫ (&Y)"},
+      {"Button2", 2, 100, 4, 130, 35, u"キャンセル (&N)"},
+  };
   const std::vector<HWND> controls = Controls(h);
-  ASSERT_EQ(controls.size(), spec.controls.size());
+  ASSERT_EQ(controls.size(), std::size(expected));
   for (std::size_t i = 0; i < controls.size(); ++i) {
-    const ControlSpec& c = spec.controls[i];
-    SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+    const Expected& c = expected[i];
+    SCOPED_TRACE(c.name);
     HWND ctl = controls[i];
-    HWND parent = c.parent < 0 ? h : controls[static_cast<std::size_t>(c.parent)];
-    EXPECT_EQ(GetParent(ctl), parent);
+    EXPECT_EQ(GetParent(ctl), c.parent < 0 ? h : controls[static_cast<std::size_t>(c.parent)]);
     const RECT rc = RectInParent(ctl);
     EXPECT_EQ(rc.left, c.left);
     EXPECT_EQ(rc.top, c.top);
@@ -159,17 +144,17 @@ TEST(MainWindow, ControlsSitWhereTheFormSaysInItsFont) {
     EXPECT_EQ(w.ControlCaption(static_cast<int>(i)), c.caption);
 
     const LONG_PTR style = GetWindowLongPtrW(ctl, GWL_STYLE);
+    const bool panel = ClassOf(ctl) == u"T418Panel", button = ClassOf(ctl) == u"Button";
     EXPECT_TRUE(style & WS_VISIBLE);
-    EXPECT_EQ((style & WS_TABSTOP) != 0, c.kind == ControlKind::Button);
-
-    LOGFONTW lf = {};
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(ctl, WM_GETFONT, 0, 0));
-    if (c.kind == ControlKind::Panel) {
+    EXPECT_EQ((style & WS_TABSTOP) != 0, button);
+    if (panel) {
       EXPECT_EQ(ErasedColour(ctl), RGB(192, 220, 192));
       EXPECT_EQ(GetWindowTextLengthW(ctl), 0);
       EXPECT_TRUE(GetWindowLongPtrW(ctl, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
       continue;
     }
+    LOGFONTW lf = {};
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(ctl, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
     ASSERT_EQ(GetObjectW(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
     EXPECT_EQ(lf.lfHeight, -13);
