@@ -2,7 +2,10 @@
 # bundled sample drawing. Both install what they need (as root) on a fresh Debian machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: check asan-check demo deps-test build clean
+.PHONY: check asan-check demo deps-build deps-test build clean
+
+deps-build:
+	scripts/install-deps.sh build
 
 deps-test:
 	scripts/install-deps.sh test
@@ -18,6 +21,13 @@ asan-check: deps-test
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The main job: build the tool and turn the bundled sample drawing by 30 degrees in a temporary
+# folder, showing the answer.
+demo: deps-build
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target t418
+	samples/demo.sh build/release/t418 30 1
 
 clean:
 	rm -rf build

@@ -1,121 +1,135 @@
-// POSIX implementation of the platform layer (interim: files and headless window; code pages and
-// the keyboard come with the full implementation).
+// POSIX implementation of the process and file services and of the headless main window. The code
+// page conversions are in Locale_posix.cpp and the keyboard in Keyboard_x11.cpp.
+//
+// Paths, the executable's name and the arguments are UTF-8 on Linux: the conversions use the same
+// UTF-8 codec as the text files, so an argument naming a file reaches that file.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/PosixLocale.h"
+#include "platform/Unicode.h"
 
 namespace platform {
 namespace {
 
 std::vector<std::u16string> g_args;
 std::u16string g_title;
-int g_codePage = 0;
+bool g_separatorRead = false;
+char16_t g_separator = u'.';
 
-std::string ToUtf8(std::u16string_view s) {
+std::string NativePath(const std::u16string& path) {
   std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    std::uint32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-        s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  Utf16ToUtf8(path, out);
   return out;
+}
+
+std::u16string FromNative(std::string_view bytes) {
+  std::u16string out;
+  Utf8ToUtf16(bytes, out);
+  return out;
+}
+
+void ReadDecimalSeparator() {
+  if (g_separatorRead) return;
+  g_separatorRead = true;
+  g_separator = DecimalSeparatorOfLocale("");
 }
 
 }  // namespace
 
 void InitProcess(int argc, char** argv) {
   g_args.clear();
-  for (int i = 1; i < argc; ++i) {
-    std::u16string a;
-    for (const char* p = argv[i]; *p; ++p) a.push_back(static_cast<unsigned char>(*p));
-    g_args.push_back(a);
-  }
+  for (int i = 1; i < argc && argv; ++i) g_args.push_back(FromNative(argv[i] ? argv[i] : ""));
+  ReadDecimalSeparator();
 }
 
 std::u16string ExecutablePath() {
-  char buf[4096];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  std::u16string out;
-  for (ssize_t i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>(buf[i]));
-  return out;
+  std::string buf(256, '\0');
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < buf.size())
+      return FromNative({buf.data(), static_cast<std::size_t>(n)});
+    buf.resize(buf.size() * 2);
+  }
 }
 
 std::vector<std::u16string> CommandLineArguments() {
   return g_args;
 }
+
 char16_t UserDecimalSeparator() {
-  return u'.';
+  ReadDecimalSeparator();
+  return g_separator;
 }
+
 bool EnsureExtendedPrecision() {
-  return true;
+#if defined(__x86_64__) || defined(__i386__)
+  // Precision control is bits 8 and 9 of the x87 control word; 3 selects the 64-bit mantissa.
+  unsigned short cw = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(cw));
+  if ((cw & 0x300) != 0x300) {
+    cw = static_cast<unsigned short>(cw | 0x300);
+    __asm__ volatile("fldcw %0" : : "m"(cw));
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+  }
+  return (cw & 0x300) == 0x300;
+#else
+  return false;
+#endif
 }
 
 bool FileExists(const std::u16string& path) {
   struct stat st;
-  return stat(ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool RemoveFile(const std::u16string& path) {
-  return unlink(ToUtf8(path).c_str()) == 0;
+  // A directory is refused here as on Windows, where DeleteFile removes files only.
+  const std::string p = NativePath(path);
+  struct stat st;
+  if (lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return unlink(p.c_str()) == 0;
 }
 
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
-  if (!FileExists(path)) return ReadResult::Missing;
-  std::FILE* f = std::fopen(ToUtf8(path).c_str(), "rb");
-  if (!f) return ReadResult::Failed;
   bytes.clear();
+  const std::string p = NativePath(path);
+  const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ReadResult::Failed;
+  }
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  const bool bad = std::ferror(f) != 0;
-  std::fclose(f);
-  return bad ? ReadResult::Failed : ReadResult::Ok;
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      bytes.clear();
+      return ReadResult::Failed;
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return ReadResult::Ok;
 }
 
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
-  std::FILE* f = std::fopen(ToUtf8(path).c_str(), "wb");
+  std::FILE* f = std::fopen(NativePath(path).c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
-}
-
-int AnsiCodePage() {
-  return g_codePage ? g_codePage : 932;
-}
-void SetAnsiCodePage(int codePage) {
-  g_codePage = codePage;
-}
-void AnsiToUtf16(std::string_view bytes, std::u16string& out) {
-  for (unsigned char c : bytes) out.push_back(c < 0x80 ? c : 0xFFFD);
-}
-void Utf16ToAnsi(std::u16string_view text, std::string& out) {
-  for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-}
-
-bool EscapeKeyDown() {
-  return false;
 }
 
 // --- headless main window ------------------------------------------------------------------------

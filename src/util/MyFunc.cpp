@@ -82,13 +82,20 @@ std::int32_t SurrogateKind(std::u16string_view text) {
   return 0;
 }
 
+namespace {
+// A NUL ends a name for the operating system: the rest would silently name another file.
+bool UsableName(const std::u16string& name) {
+  return !name.empty() && name.find(u'\0') == std::u16string::npos;
+}
+}  // namespace
+
 bool SafeFileExists(const std::u16string& name) {
-  if (name.empty()) return false;
+  if (!UsableName(name)) return false;
   return platform::FileExists(name);
 }
 
 bool SafeDeleteFile(const std::u16string& name) {
-  if (name.empty()) return false;
+  if (!UsableName(name)) return false;
   return platform::RemoveFile(name);
 }
 

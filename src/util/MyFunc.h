@@ -76,8 +76,9 @@ char16_t DecimalSeparator();
 void RotatePoint(double& outX, double& outY, double x, double y, double cx, double cy,
                  double angle);
 // Brings an angle in degrees into 0 <= a < 360 by steps of 360 (each rounded to double); values
-// within AngleTolerance() of 0 or 360 give 0. Non-finite input gives 0; a magnitude too large for
-// the steps to change it is reduced with an exact remainder instead.
+// within AngleTolerance() of 0 or 360 give 0. Non-finite input gives 0. The steps are taken at once
+// as the exact remainder by 360 (plus 360, rounded, for a negative one): the same value wherever
+// the steps are exact, and still defined for magnitudes where single steps would round or stall.
 double NormalizeAngle(double angle);
 // sqrt((x2-x1)^2 + (y2-y1)^2) in extended precision, rounded to double.
 double PointDistance(double x1, double y1, double x2, double y2);
@@ -106,9 +107,9 @@ std::int32_t SurrogateKind(std::u16string_view text);
 
 // --- files, keyboard, colour ---------------------------------------------------------------------
 
-// A regular file of that name exists (links followed); false for "".
+// A regular file of that name exists (links followed); false for "" and for a name with a NUL.
 bool SafeFileExists(const std::u16string& name);
-// Deletes the file; true when it was deleted; never throws.
+// Deletes the file; true when it was deleted; never throws; false for a name with a NUL.
 bool SafeDeleteFile(const std::u16string& name);
 
 // The Escape key is held down now. Asks the platform unless a test installed its own probe.

@@ -1,7 +1,9 @@
-// Interim geometry (C library trigonometry); replaced by the exact extended-precision version.
+// Rotation, angle normalisation and distance in extended precision, and the exact constants.
+#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "util/ExtendedTrig.h"
 #include "util/MyFunc.h"
 
 Extended ExtendedFromBits(std::uint16_t signExponent, std::uint64_t mantissa) {
@@ -22,29 +24,47 @@ Extended ExtendedPi() {
   return ExtendedFromBits(0x4000, 0xC90FDAA22168C235ull);
 }
 
+namespace {
+
+// A whole drawing turns by one angle: its cosine and sine are computed once.
+struct CosSinCache {
+  std::uint64_t angleBits = 0;
+  Extended c = 1, s = 0;  // for angle +0
+};
+thread_local CosSinCache t_cache;
+
+}  // namespace
+
 void RotatePoint(double& outX, double& outY, double x, double y, double cx, double cy,
                  double angle) {
-  const Extended a = static_cast<Extended>(angle) * DegToRadK();
-  const Extended c = cosl(a), s = sinl(a);
-  outX = static_cast<double>((cx + c * (static_cast<Extended>(x) - cx)) -
-                             s * (static_cast<Extended>(y) - cy));
-  outY = static_cast<double>((cy + s * (static_cast<Extended>(x) - cx)) +
-                             c * (static_cast<Extended>(y) - cy));
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(angle);
+  if (bits != t_cache.angleBits) {
+    ExtendedCosSin(static_cast<Extended>(angle) * DegToRadK(), t_cache.c, t_cache.s);
+    t_cache.angleBits = bits;
+  }
+  const Extended c = t_cache.c, s = t_cache.s;
+  const Extended dx = static_cast<Extended>(x) - cx, dy = static_cast<Extended>(y) - cy;
+  outX = static_cast<double>((cx + c * dx) - s * dy);
+  outY = static_cast<double>((cy + s * dx) + c * dy);
 }
 
 double NormalizeAngle(double angle) {
   if (!std::isfinite(angle)) return 0.0;
-  double v = angle;
-  if (std::fabs(v) > 1e15) v = std::fmod(v, 360.0);
-  while (v < 0) v = v + 360.0;
-  while (v >= 360) v = v - 360.0;
+  // Stepping by 360 is exact while the value's ulp divides 360 (|v| < 2^56), except the last step
+  // up from a negative value, which rounds. The exact remainder gives the same value at once, and
+  // stays defined where single steps would round or no longer change the value.
+  double v = std::fmod(angle, 360.0);  // exact, |v| < 360, sign of angle
+  if (v < 0) v = v + 360.0;            // rounded to double, like the last step
+  if (v >= 360.0) v = v - 360.0;
   const Extended t = AngleTolerance();
-  const Extended a = std::fabs(static_cast<Extended>(v));
-  if (a <= t || std::fabs(a - 360) <= t) return 0.0;
+  const Extended a =
+      static_cast<Extended>(v) < 0 ? -static_cast<Extended>(v) : static_cast<Extended>(v);
+  const Extended d = a - 360;
+  if (a <= t || (d < 0 ? -d : d) <= t) return 0.0;
   return v;
 }
 
 double PointDistance(double x1, double y1, double x2, double y2) {
   const Extended dx = static_cast<Extended>(x2) - x1, dy = static_cast<Extended>(y2) - y1;
-  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+  return static_cast<double>(__builtin_sqrtl(dx * dx + dy * dy));
 }

@@ -157,9 +157,9 @@ double TextToFloat(std::u16string_view t) {
     bool expNeg = false;
     if (i < size && (t[i] == u'+' || t[i] == u'-')) expNeg = t[i++] == u'-';
     const std::size_t first = i;
-    // Saturates far beyond any representable scale (and far beyond any text length, so the
-    // difference with the fraction digits keeps its meaning).
-    constexpr std::int64_t kExponentCap = 1000000000000000000ll;
+    // Saturates at 10^17, far beyond any representable scale and any text length, so the
+    // difference with the fraction digits keeps its meaning and nothing overflows.
+    constexpr std::int64_t kExponentCap = 100000000000000000ll;
     while (i < size && t[i] >= u'0' && t[i] <= u'9') {
       if (exponent < kExponentCap) exponent = exponent * 10 + (t[i] - u'0');
       ++i;

@@ -1,16 +1,120 @@
-// Interim text-file codec (UTF-8 and ASCII only); replaced by the full implementation.
+// The codec keeps ASCII on a fast path: a large drawing is almost all ASCII, so runs of bytes below
+// 0x80 are widened (or narrowed) directly, and only the stretches holding other characters go to
+// the UTF-8 converter or to the platform's code page conversion. The UTF-8 and UTF-16 forms are
+// decoded here and in platform/Unicode.cpp, never by the operating system, so every system reads a
+// file alike; only the ANSI code page is the system's.
 #include "util/TextFile.h"
+
+#include <cstring>
+
+#include "platform/Unicode.h"
+
+namespace {
+
+// Length of the leading run of bytes below 0x80 in [p, end).
+std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
+  const unsigned char* q = p;
+  while (q < end && *q < 0x80) ++q;
+  return static_cast<std::size_t>(q - p);
+}
+
+void WidenAscii(const unsigned char* p, std::size_t n, std::u16string& out) {
+  const std::size_t base = out.size();
+  out.resize(base + n);
+  char16_t* dst = out.data() + base;
+  for (std::size_t i = 0; i < n; ++i) dst[i] = p[i];
+}
+
+// The ANSI decoder gets whole stretches that end at a line break: no code page in use has a CR or
+// LF as the second byte of a double-byte character, so a break never splits one.
+void DecodeAnsi(std::string_view bytes, std::u16string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  while (p < end) {
+    const std::size_t run = AsciiRun(p, end);
+    WidenAscii(p, run, out);
+    p += run;
+    if (p == end) break;
+    const unsigned char* q = p;
+    while (q < end && *q != '\r' && *q != '\n') ++q;
+    platform::AnsiToUtf16(
+        std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)), out);
+    p = q;
+  }
+}
+
+void DecodeUtf8(std::string_view bytes, std::u16string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  while (p < end) {
+    const std::size_t run = AsciiRun(p, end);
+    WidenAscii(p, run, out);
+    p += run;
+    if (p == end) break;
+    const unsigned char* q = p;
+    while (q < end && *q != '\r' && *q != '\n') ++q;
+    platform::Utf8ToUtf16(
+        std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)), out);
+    p = q;
+  }
+}
+
+// UTF-16 code units are taken as they stand, lone surrogates included (the tokenizer keeps them);
+// an odd byte at the end becomes U+FFFD.
+void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t units = bytes.size() / 2;
+  out.reserve(units + 1);
+  std::size_t i = 0;
+  for (; i < units; ++i) {
+    const unsigned a = p[2 * i], b = p[2 * i + 1];
+    const auto c = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    if (c == 0) return;
+    out.push_back(c);
+  }
+  if (bytes.size() % 2 != 0) out.push_back(0xFFFD);
+}
+
+std::string_view UpToNul(std::string_view bytes) {
+  const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+  if (!nul) return bytes;
+  return bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+}
+
+bool IsAscii(const std::u16string& line) {
+  for (char16_t c : line)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+void NarrowAscii(const std::u16string& line, std::string& out) {
+  const std::size_t base = out.size();
+  out.resize(base + line.size());
+  char* dst = out.data() + base;
+  for (std::size_t i = 0; i < line.size(); ++i) dst[i] = static_cast<char>(line[i]);
+}
+
+}  // namespace
 
 void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding) {
   text.clear();
-  encoding = TextEncoding::Ansi;
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+  auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+  if (starts("\xEF\xBB\xBF")) {
     encoding = TextEncoding::Utf8;
-    bytes.remove_prefix(3);
-  }
-  for (unsigned char c : bytes) {
-    if (c == 0) break;
-    text.push_back(c < 0x80 ? c : 0xFFFD);
+    bytes = UpToNul(bytes.substr(3));
+    text.reserve(bytes.size());
+    DecodeUtf8(bytes, text);
+  } else if (starts("\xFF\xFE")) {
+    encoding = TextEncoding::Utf16LE;
+    DecodeUtf16(bytes.substr(2), false, text);
+  } else if (starts("\xFE\xFF")) {
+    encoding = TextEncoding::Utf16BE;
+    DecodeUtf16(bytes.substr(2), true, text);
+  } else {
+    encoding = TextEncoding::Ansi;
+    bytes = UpToNul(bytes);
+    text.reserve(bytes.size());
+    DecodeAnsi(bytes, text);
   }
 }
 
@@ -26,9 +130,18 @@ platform::ReadResult ReadTextFile(const std::u16string& path, std::u16string& te
 
 void EncodeLines(const std::u16string* lines, std::size_t count, bool utf8, std::string& out) {
   out.clear();
+  std::size_t size = utf8 ? 3 : 0;
+  for (std::size_t i = 0; i < count; ++i) size += lines[i].size() + 2;
+  out.reserve(size);
   if (utf8) out += "\xEF\xBB\xBF";
   for (std::size_t i = 0; i < count; ++i) {
-    for (char16_t c : lines[i]) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    const std::u16string& line = lines[i];
+    if (IsAscii(line))
+      NarrowAscii(line, out);
+    else if (utf8)
+      platform::Utf16ToUtf8(line, out);
+    else
+      platform::Utf16ToAnsi(line, out);
     out += "\r\n";
   }
 }

@@ -1,0 +1,93 @@
+// Unit1: the main form of t418 and the run it frames.
+//
+// The tool does its whole job while its main form is being shown: FormShow minimizes the window,
+// restores its position from the window-position file, reads the exchange file beside the
+// executable into a fresh drawing store, turns the drawing (GaibuSyori) and closes the form;
+// FormClose writes the answer back into the exchange file, frees the store and saves the window
+// position. There is no user interaction in a run: the buttons exist for the form's layout and act
+// only if a platform delivers a click outside the run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "exchange/JwwGaibu.h"
+#include "platform/Platform.h"
+
+// Indices of the controls in MainFormSpec().controls (also their tab order).
+enum MainFormControl : int {
+  kPanel1 = 0,
+  kLabelM = 1,
+  kPanel2 = 2,
+  kButton1 = 3,
+  kButton2 = 4,
+};
+
+// The caption of the form, which is also the application title.
+inline constexpr char16_t kAppTitle[] = u"t418 - 図面回転";
+
+// The layout of the main form: client area 236 x 66, money green, "Tahoma" 13 px, two panels, the
+// label and the two buttons, all in pixels at 96 dpi.
+platform::FormSpec MainFormSpec();
+
+class TForm1 final : public platform::FormHandler {
+ public:
+  // Creates the form and its window (hidden until RunApplication shows it). Fields start empty,
+  // false and absent.
+  TForm1();
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  platform::Window& Window() { return *window_; }
+
+  // The show sequence: minimize, take the paths, restore the position, run, close.
+  void FormShow() override;
+  // The close sequence: write the answer back (when OKflag), free the store, save the position.
+  void FormClose() override;
+  void ControlClick(int controlIndex) override;
+
+  // OKflag := true; close the form.
+  void Button1Click();
+  // OKflag := false; close the form (the exchange file is then left as the host wrote it).
+  void Button2Click();
+
+  // Left/Top := 50/50, then lines 1 and 2 of the window-position file (TextToInt each, so a line
+  // that is not an integer gives 0). A missing or unreadable file keeps 50/50.
+  void OpenDatFile();
+  // Writes Left and Top as two lines, UTF-8 with byte-order mark, CR LF after each; when writing
+  // fails the file is deleted so that the next run starts from the defaults.
+  void SaveDatFile();
+
+  // The rotation of the run (Unit1_rotate.cpp): reads the angle and the layer-group switch from
+  // the command line, turns the selected entities of JG, appends "hd" and re-emits the drawing.
+  // Needs JG read and prepared by S_Init.
+  void GaibuSyori();
+
+  // The drawing store; present only between the run's start in FormShow and FormClose.
+  std::unique_ptr<TJGdata> JG;
+
+ private:
+  friend struct TForm1Probe;
+
+  // The run of the show sequence: create the store, read the exchange file, prepare the output,
+  // rotate. An exchange file that exists but cannot be read leaves the output buffer empty, so
+  // the answer is "hq" and the host keeps its drawing.
+  void Run();
+  // The closing of the run: the answer is written back while OKflag is true; the store is freed.
+  void CloseRun();
+  std::u16string TempFile() const;
+
+  std::u16string AppPath;  // directory of the executable, ending with its path delimiter
+  std::u16string DatFile;  // the window-position file
+  bool OKflag = false;     // closing writes the output buffer back
+  std::unique_ptr<platform::Window> window_;
+};
+
+// The one main form of the program, set by the program entry.
+extern TForm1* Form1;
+
+// The directory part of `path`, including the final '/' or '\\' (empty when there is none).
+std::u16string DirectoryOf(const std::u16string& path);
+// `path` with the extension of its last component replaced by `ext` (appended when it has none).
+std::u16string ChangeExtension(const std::u16string& path, std::u16string_view ext);

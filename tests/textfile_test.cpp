@@ -1,0 +1,344 @@
+// The text-file codec: encodings chosen by byte-order mark or the ANSI code page, line breaks, the
+// end at NUL, replacement of undecodable bytes and the exact bytes written back. Runs natively and,
+// cross-built, on Windows, where the same fixtures must give the same text.
+#include "util/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace {
+
+std::string Fixture(const char* name) {
+  std::ifstream in(std::string(T418_TEST_DATA) + "/text/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::u16string> Lines(std::u16string_view text) {
+  std::vector<std::u16string> lines;
+  ForEachLine(text, [&](std::u16string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+std::u16string Decode(std::string_view bytes, TextEncoding* encoding = nullptr) {
+  std::u16string text;
+  TextEncoding e;
+  DecodeText(bytes, text, e);
+  if (encoding) *encoding = e;
+  return text;
+}
+
+std::string Encode(const std::vector<std::u16string>& lines, bool utf8) {
+  std::string out;
+  EncodeLines(lines.data(), lines.size(), utf8, out);
+  return out;
+}
+
+// Fixes the ANSI code page for one test and gives the system's back afterwards.
+class CodePage {
+ public:
+  explicit CodePage(int cp) { platform::SetAnsiCodePage(cp); }
+  ~CodePage() { platform::SetAnsiCodePage(0); }
+};
+
+const std::vector<std::u16string> kDrawing = {
+    u"file=C:\\data\\図面\\表ソ構造.dat",
+    u"hk 0",
+    u"lg0",
+    u"ly0",
+    u"lc1",
+    u" 0 0 100 0",
+    u"ci 50 50 25",
+    u"ch 10 20 3 0 \"図面回転 テスト ｱｲｳ ①Ⅲ㈱ ～∥－",
+    u"ch 10 40 3 0 \"a \"quoted\" = b",
+};
+
+// The same drawing in every encoding the host may use. Reading gives the same lines; writing back
+// uses UTF-8 with mark for a UTF-8 file and the ANSI code page for every other.
+TEST(TextFile, EveryEncodingOfTheDrawingLoadsAndSavesExactly) {
+  CodePage cp(932);
+  struct Case {
+    const char* file;
+    TextEncoding encoding;
+    const char* savedAs;
+  };
+  const Case cases[] = {
+      {"drawing_cp932.txt", TextEncoding::Ansi, "drawing_cp932.txt"},
+      {"drawing_utf8bom.txt", TextEncoding::Utf8, "drawing_utf8bom.txt"},
+      {"drawing_utf16le.txt", TextEncoding::Utf16LE, "drawing_cp932.txt"},
+      {"drawing_utf16be.txt", TextEncoding::Utf16BE, "drawing_cp932.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TextEncoding encoding;
+    const std::u16string text = Decode(Fixture(c.file), &encoding);
+    EXPECT_EQ(encoding, c.encoding);
+    EXPECT_EQ(Lines(text), kDrawing);
+    EXPECT_EQ(Encode(Lines(text), encoding == TextEncoding::Utf8), Fixture(c.savedAs));
+  }
+}
+
+TEST(TextFile, LineBreaksAndTheEndOfText) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {u"a"}},
+      {"a\r\nb\r\n", {u"a", u"b"}},
+      {"a\rb\nc", {u"a", u"b", u"c"}},
+      {"a\n\rb", {u"a", u"", u"b"}},
+      {"a\r\r\nb", {u"a", u"", u"b"}},
+      {"a\n\n", {u"a", u""}},
+      {"\r\n", {u""}},
+      {"  \r\n\r\n", {u"  ", u""}},
+      {std::string("ab\0cd\r\nef", 9), {u"ab"}},
+      {std::string("\0ab", 3), {}},
+      {std::string("\xEF\xBB\xBF"
+                   "a\r\nb\0c",
+                   9),
+       {u"a", u"b"}},
+      {std::string("\xFF\xFE"
+                   "a\0\r\0\n\0b\0\0\0c\0",
+                   14),
+       {u"a", u"b"}},
+      {std::string("\xFE\xFF\0a\0\r\0b", 8), {u"a", u"b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(Lines(Decode(c.bytes)), c.lines);
+  }
+}
+
+TEST(TextFile, ByteOrderMarkChoosesTheEncoding) {
+  struct Case {
+    std::string bytes;
+    TextEncoding encoding;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF", TextEncoding::Utf8, u""},
+      {"\xEF\xBB\xBF\xE5\x9B\xB3", TextEncoding::Utf8, u"図"},
+      // Two bytes of a mark are code page text: an unassigned lead byte and a katakana.
+      {"\xEF\xBB", TextEncoding::Ansi, u"\uFFFDｻ"},
+      {std::string("\xFF\xFE\xF3\x56", 4), TextEncoding::Utf16LE, u"図"},
+      {std::string("\xFE\xFF\x56\xF3", 4), TextEncoding::Utf16BE, u"図"},
+      // The mark is dropped once only; a second one is text.
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", TextEncoding::Utf8, u"\uFEFF"},
+  };
+  CodePage cp(932);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    TextEncoding encoding;
+    EXPECT_EQ(Decode(c.bytes, &encoding), c.text);
+    EXPECT_EQ(encoding, c.encoding);
+  }
+}
+
+// A damaged file still yields its readable records: dropping it would answer "hd" over an empty
+// store and delete the user's drawing in the host.
+TEST(TextFile, UndecodableUtf8BecomesReplacementCharacters) {
+  struct Case {
+    std::string bytes;  // after the byte-order mark
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},
+      {"\xC0\x80", u"\uFFFD\uFFFD"},                      // overlong NUL
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},            // overlong '/'
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+      {"\xE5\x9B", u"\uFFFD"},                            // truncated at the end
+      {"\xE5\x9B"
+       "a",
+       u"\uFFFDa"},  // truncated before ASCII
+      {"\xE5\x9B\r\nx", u"\uFFFD\r\nx"},
+      {"\x80\x80", u"\uFFFD\uFFFD"},        // stray continuation bytes
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},  // four bytes give a surrogate pair
+      {"\xEF\xBF\xBD", u"\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(Decode("\xEF\xBB\xBF" + c.bytes), c.text);
+  }
+
+  // A whole drawing with one bad byte keeps every record.
+  std::string damaged = Fixture("drawing_utf8bom.txt");
+  damaged[20] = '\xFF';
+  const auto lines = Lines(Decode(damaged));
+  ASSERT_EQ(lines.size(), kDrawing.size());
+  EXPECT_NE(lines[0].find(u'\uFFFD'), std::u16string::npos);
+  EXPECT_EQ(lines[7], kDrawing[7]);
+}
+
+TEST(TextFile, Utf16KeepsLoneSurrogatesAndReplacesAnOddByte) {
+  EXPECT_EQ(Decode(std::string("\xFF\xFE\x00\xD8"
+                               "a\0",
+                               6)),
+            u"\xD800"
+            u"a");
+  EXPECT_EQ(Decode(std::string("\xFF\xFE"
+                               "a\0b",
+                               5)),
+            u"a\uFFFD");
+  EXPECT_EQ(Decode(std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6)), u"\U0001F600");
+}
+
+TEST(TextFile, ShiftJisCodePageDecodesAndEncodesJapanese) {
+  CodePage cp(932);
+  struct Case {
+    std::string bytes;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"\x90\x7D\x96\xCA\x89\xF1\x93\x5D", u"図面回転"},
+      // 0x5C as a second byte is part of the character, not a backslash.
+      {"\x95\x5C\x83\x5C\x5C", u"表ソ\\"},
+      {"\xB1\xB2\xDF", u"ｱｲﾟ"},
+      {"\x81\x60\x81\x61\x81\x7C\x87\x40\x87\x8A", u"～∥－①㈱"},
+      {"\xF0\x40", u"\uE000"},  // user-defined area
+      {"\x80", u"\u0080"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(Decode(c.bytes), c.text);
+    EXPECT_EQ(Encode({c.text}, false), c.bytes + "\r\n");
+  }
+}
+
+// An invalid lead byte is replaced alone: the character after it (often the blank between two
+// fields) survives.
+TEST(TextFile, ShiftJisReplacesOnlyTheUndecodableByte) {
+  CodePage cp(932);
+  struct Case {
+    std::string bytes;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"\x81 1", u"\uFFFD 1"},
+      {"a\x82", u"a\uFFFD"},
+      {"\x82\r\nb", u"\uFFFD\r\nb"},
+      {"\x85\x40"
+       "a",
+       u"\uFFFD@a"},  // an unassigned pair
+      {"\xA0\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(Decode(c.bytes), c.text);
+  }
+}
+
+// Every double-byte character of the code page comes back as the same character. A few hundred
+// characters have two byte forms (duplicated rows of vendor extensions); those are written in
+// their one preferred form, so only the text, not those bytes, survives.
+TEST(TextFile, ShiftJisRoundTripsEveryDoubleByteCharacter) {
+  CodePage cp(932);
+  int characters = 0, sameBytes = 0;
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+      std::u16string text;
+      platform::AnsiToUtf16(bytes, text);
+      if (text.size() != 1 || text[0] == 0xFFFD) continue;
+      ++characters;
+      std::string again;
+      platform::Utf16ToAnsi(text, again);
+      std::u16string back;
+      platform::AnsiToUtf16(again, back);
+      EXPECT_EQ(back, text) << std::hex << lead << ' ' << trail;
+      if (again == bytes) ++sameBytes;
+    }
+  }
+  EXPECT_EQ(characters, 9604);  // with the 1880 of the user-defined area
+  EXPECT_EQ(characters - sameBytes, 398);
+}
+
+// A single-byte code page maps every byte, its unassigned ones included, so any file survives a
+// read and a write unchanged.
+TEST(TextFile, WesternCodePageRoundTripsAllBytes) {
+  CodePage cp(1252);
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  std::u16string text;
+  platform::AnsiToUtf16(all, text);
+  ASSERT_EQ(text.size(), 255u);
+  EXPECT_EQ(text[0x80 - 1], u'\u20AC');
+  EXPECT_EQ(text[0xE9 - 1], u'é');
+  for (int hole : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) EXPECT_EQ(text[hole - 1], hole);
+  std::string back;
+  platform::Utf16ToAnsi(text, back);
+  EXPECT_EQ(back, all);
+}
+
+TEST(TextFile, WritingEndsEveryLineWithCrLfInTheChosenEncoding) {
+  CodePage cp(932);
+  struct Case {
+    std::vector<std::u16string> lines;
+    bool utf8;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {{}, false, ""},
+      {{}, true, "\xEF\xBB\xBF"},
+      {{u"hq"}, false, "hq\r\n"},
+      {{u"50", u"50"},
+       true,
+       "\xEF\xBB\xBF"
+       "50\r\n50\r\n"},
+      {{u"", u"a"}, false, "\r\na\r\n"},
+      {{u"図"}, true, "\xEF\xBB\xBF\xE5\x9B\xB3\r\n"},
+      {{u"図"}, false, "\x90\x7D\r\n"},
+      {{u"\U0001F600"}, true, "\xEF\xBB\xBF\xF0\x9F\x98\x80\r\n"},
+      // A lone surrogate cannot be UTF-8; it is written as U+FFFD so the file stays well-formed.
+      {{u"a\xD800"
+        u"b",
+        u"\xDC00"},
+       true,
+       "\xEF\xBB\xBF"
+       "a\xEF\xBF\xBD"
+       "b\r\n\xEF\xBF\xBD\r\n"},
+      // What the code page cannot hold becomes '?', a surrogate pair one '?'.
+      {{u"€\U0001F600x"}, false, "??x\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(Encode(c.lines, c.utf8), c.bytes);
+  }
+}
+
+TEST(TextFile, ReadsAndWritesFiles) {
+  const auto dir = std::filesystem::temp_directory_path() / "t418_textfile_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::u16string path = (dir / u"位置.dat").u16string();
+
+  std::u16string text = u"stale";
+  TextEncoding encoding = TextEncoding::Utf8;
+  EXPECT_EQ(ReadTextFile(path, text, encoding), platform::ReadResult::Missing);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(encoding, TextEncoding::Ansi);
+
+  const std::u16string lines[] = {u"120", u"図面"};
+  ASSERT_TRUE(WriteTextLines(path, lines, 2, true));
+  ASSERT_EQ(ReadTextFile(path, text, encoding), platform::ReadResult::Ok);
+  EXPECT_EQ(text, u"120\r\n図面\r\n");
+  EXPECT_EQ(encoding, TextEncoding::Utf8);
+
+  EXPECT_EQ(ReadTextFile(dir.u16string(), text, encoding), platform::ReadResult::Failed);
+  EXPECT_TRUE(text.empty());
+  EXPECT_FALSE(WriteTextLines((dir / u"missing" / u"x.txt").u16string(), lines, 2, true));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
