@@ -162,7 +162,8 @@ class TJGdata {
   bool SaveTempFile(const std::u16string& fn);
   // Appends one complete line (without line break) to the output buffer.
   void SendMem(std::u16string s);
-  // Splits one line into fields and dispatches it.
+  // Splits one line into fields (at most 400; the rules are in JGtokenize.h) and hands it to the
+  // first row of the keyword table that takes it; a line no row takes is ignored.
   void ParseLine(std::u16string_view line);
 
   // --- attribute commands (JGattr.cpp) -----------------------------------------------------------
