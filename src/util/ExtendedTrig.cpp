@@ -197,15 +197,21 @@ int Reduce(Extended a, Pair& r) {
   return q;
 }
 
-// sin r and cos r for |r| <= pi/4 by their Taylor series (terms to r^34).
+// sin r and cos r for |r| <= pi/4 by their Taylor series (terms to r^34). From r^18 on the terms
+// are below 2^-55 of the sum, so that tail runs in plain extended arithmetic.
 void SeriesCosSin(Pair r, Pair& c, Pair& s) {
   const Pair r2 = Mul(r, r);
   const Pair minus = {-r2.hi, -r2.lo};
-  Pair ts = kInvFactorial[33];
-  for (int n = 31; n >= 1; n -= 2) ts = Add(kInvFactorial[n], Mul(minus, ts));
+  const Extended x = r2.hi;
+  Extended tail = kInvFactorial[33].hi;
+  for (int n = 31; n >= 19; n -= 2) tail = kInvFactorial[n].hi - x * tail;
+  Pair ts = {tail, 0};
+  for (int n = 17; n >= 1; n -= 2) ts = Add(kInvFactorial[n], Mul(minus, ts));
   s = Mul(r, ts);
-  Pair tc = kInvFactorial[34];
-  for (int n = 32; n >= 0; n -= 2) tc = Add(kInvFactorial[n], Mul(minus, tc));
+  tail = kInvFactorial[34].hi;
+  for (int n = 32; n >= 18; n -= 2) tail = kInvFactorial[n].hi - x * tail;
+  Pair tc = {tail, 0};
+  for (int n = 16; n >= 0; n -= 2) tc = Add(kInvFactorial[n], Mul(minus, tc));
   c = tc;
 }
 
