@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
@@ -159,6 +161,105 @@ TEST(Emit, SecondWalkAppendsAnotherCopyWithTheStateLeftByTheFirst) {
   EXPECT_EQ(OutputLines(g),
             (Lines{u"lg3", u"ly0", u"lc2", u"lt1", u"0 0 1 0", u"lg0", u"ly0",  // first walk
                    u"lg3", u"ly0", u"0 0 1 0", u"lg0", u"ly0"}));
+}
+
+// --- a drawing read from an exchange file --------------------------------------------------------
+
+void Read(TJGdata& g, std::initializer_list<std::u16string_view> lines) {
+  for (std::u16string_view line : lines) g.ParseLine(line);
+}
+
+// A host file with a curve, a flagged dimension, a block insertion, a point and an RGB solid.
+void ReadHostFile(TJGdata& g) {
+  Read(g, {u"lg2",
+           u"ly3",
+           u"lc1",
+           u"lt1",
+           u"lw0",
+           u"bz",
+           u"cn3",
+           u"cn\"$\uFF2D\uFF33 \u660E\u671D",
+           u"0 0 10 0",
+           u"lc5",
+           u"pl",
+           u"0 0 1 0",
+           u"1 0 1 1",
+           u"#",
+           u"ly4",
+           u"ci 5 5 2",
+           u"z1",
+           u"msg",
+           u"0 0 3 4",
+           u"cs 0 -1 1 0 \"5",
+           u"BL 0 0 blk",
+           u"pn7",
+           u"pt 1 1",
+           u"lc10 255",
+           u"sl 0 0 1 0 1 1"});
+}
+
+const std::u16string kReadFontLine = u"cn\"$\uFF2D\uFF33 \u660E\u671D";
+
+TEST(EmitRead, HostFileIsWrittenBackInDrawingOrder) {
+  TJGdata g;
+  ReadHostFile(g);
+  // The dimension's flag was read before "msg" and travelled on its line; it is written again.
+  EXPECT_EQ(EmitAll(g), (Lines{u"bz",
+                               u"lg2",
+                               u"ly3",
+                               u"lc1",
+                               u"lt1",
+                               u"lw0",
+                               u"0 0 10 0",
+                               u"lc5",
+                               u"0 0 1 0",
+                               u"1 0 1 1",
+                               u"ly4",
+                               u"ci 5 5 2",
+                               u"cn3",
+                               u"cc0",
+                               kReadFontLine,
+                               u"z1",
+                               u"msg",
+                               u"0 0 3 4",
+                               u"cs 0 -1 1 0 \"5",
+                               u"pn7",
+                               u"pt 1 1",
+                               u"lc10 255",
+                               u"sl 0 0 1 0 1 1",
+                               u"ly3"}));
+}
+
+TEST(EmitRead, HostFileWithItsCurveAsABlock) {
+  TJGdata g;
+  ReadHostFile(g);
+  EXPECT_EQ(EmitAllp(g), (Lines{u"bz",
+                                u"lg2",
+                                u"ly3",
+                                u"lc1",
+                                u"lt1",
+                                u"lw0",
+                                u"0 0 10 0",
+                                u"ly4",
+                                u"lc5",
+                                u"ci 5 5 2",
+                                u"cn3",
+                                u"cc0",
+                                kReadFontLine,
+                                u"z1",
+                                u"msg",
+                                u"0 0 3 4",
+                                u"cs 0 -1 1 0 \"5",
+                                u"pn7",
+                                u"pt 1 1",
+                                u"lc10 255",
+                                u"sl 0 0 1 0 1 1",
+                                u"ly3",
+                                u"lc5",
+                                u"pl",
+                                u"0 0 1 0",
+                                u"1 0 1 1",
+                                u"#"}));
 }
 
 // --- overrides -----------------------------------------------------------------------------------

@@ -240,6 +240,26 @@ TEST_F(ReadFile, LineBreaksAndNul) {
   }
 }
 
+// One huge line: the text survives whole and the lines around it are read as usual.
+TEST_F(ReadFile, VeryLongLines) {
+#ifdef T418_EXHAUSTIVE
+  const std::size_t length = std::size_t{100} << 20;
+#else
+  const std::size_t length = std::size_t{3} << 20;
+#endif
+  std::string bytes = "ci 0 0 1\r\nch 0 0 1 0 \"";
+  bytes.append(length, 'x');
+  bytes += "\r\n";
+  bytes.append(length / 2, ' ');  // a line of blanks only
+  bytes += "\r\nci 0 0 2\r\n";
+  TJGdata g;
+  ASSERT_TRUE(g.OpenTempFile(Widen(Make("in.txt", bytes))));
+  ASSERT_EQ(g.EntN, 3);
+  ASSERT_EQ(g.EntTextN, 1);
+  EXPECT_EQ(g.EntText[0].st.size(), length);
+  EXPECT_EQ(g.EntCirc[1].cr, 2.0);
+}
+
 TEST_F(ReadFile, ReadingTwiceAppends) {
   TJGdata g;
   const std::u16string path = Widen(Make("in.txt", "lc2\r\nci 0 0 1\r\n0 0 1 1\r\n"));

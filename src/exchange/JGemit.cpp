@@ -296,7 +296,9 @@ void TJGdata::SendDim(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int
   JGEmitter::Layer(*this, e->att, a1, a2);
   JGEmitter::Pen(*this, e->lin.att, a3, a4, a5);
   JGEmitter::TextStyle(*this, e->txt, a6, a7);
-  S_Attr(e->att.Attr);
+  // The reader hands the flags written before "msg" to the dimension line, which consumes them,
+  // and leaves the dimension's own at 0: taking both keeps them across a read and a write.
+  S_Attr(e->att.Attr | e->lin.att.Attr);
   S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2,
         e->txt.st);
 }
