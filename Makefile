@@ -2,7 +2,7 @@
 # bundled sample drawing. Both install what they need (as root) on a fresh Debian machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: check asan-check demo deps-build deps-test build clean
+.PHONY: check asan-check windows-check demo deps-build deps-test build clean
 
 deps-build:
 	scripts/install-deps.sh build
@@ -14,8 +14,15 @@ build: deps-test
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-check: build
+check: build windows-check
 	ctest --preset release -j $(JOBS)
+
+# The Windows build: cross-built with mingw-w64, its tests run under wine on a virtual display in a
+# Japanese locale (tests/win/run-wine.sh).
+windows-check: deps-test
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+	ctest --test-dir build/windows --output-on-failure -R "^windows_tests$$"
 
 asan-check: deps-test
 	cmake --preset asan

@@ -136,6 +136,18 @@ TEST(WindowPosition, ReadFromTheFirstTwoLines) {
       {"blank first line", true, "\r\n40\r\n"sv, 0, 40},
       {"trailing blank", true, "30 \r\n40\r\n"sv, 0, 40},
       {"empty", true, ""sv, 50, 50},
+      {"UTF-16 LE", true,
+       "\xFF\xFE"
+       "1\0"
+       "2\0\r\0\n\0"
+       "3\0"sv,
+       12, 3},
+      {"UTF-16 BE", true,
+       "\xFE\xFF\0"
+       "9\0\n\0"
+       "8"sv,
+       9, 8},
+      {"UTF-8 without mark", true, "77\n88"sv, 77, 88},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);

@@ -560,6 +560,12 @@ TEST(EmitCurves, SingleLineAndDegenerateMembersStillMakeABlock) {
        {3, 3},
        {},
        {u"pl", u"0 0 1 1", u"1 1 2 2", u"#"}},
+      {"a bad order entry between members does not close the block",
+       {1, 1, 1},
+       [](TJGdata& g) {
+         g.EntNo[1] = TJwwEntNo{1, 99};
+       },
+       {u"pl", u"0 0 1 1", u"2 2 3 3", u"#"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

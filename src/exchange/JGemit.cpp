@@ -171,8 +171,8 @@ void TJGdata::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::
     JGEmitter::Send(*this, e, a1, a2, a3, a4, a5, a6, a7, a8);
   }
 
-  // Second pass: one block per curve number from 1 upwards, its members in drawing order. Grouping
-  // the members once keeps this linear in the drawing instead of one full walk per curve number.
+  // Second pass: one block per curve number from 1 upwards, its members in drawing order. One
+  // stable sort of the members takes the place of a walk over the whole drawing per curve number.
   if (!escaped && !members.empty()) {
     std::stable_sort(members.begin(), members.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });

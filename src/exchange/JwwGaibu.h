@@ -215,12 +215,29 @@ class TJGdata {
   // --- re-emission (JGemit.cpp) ------------------------------------------------------------------
   // a1/a2: layer group/layer override when 0..15; a3..a7: colour, line type, width, text colour,
   // "cc" value, each kept when -1; a8: packed RGB solid colour used when a3 = 10.
+  // S_EntAll writes "bz" when Zusun, then every entity in drawing order (block insertions and
+  // unknown kind codes write nothing; an order entry naming no valid record is skipped), then
+  // S_LGrp(CurLGrp) and S_Lay(CurLay). Escape is polled at entries 0, 100, 200, ...; when it is
+  // down the buffer is emptied (StopJwwGaibu) and only the two closing commands follow.
+  // S_EntAllp does the same but holds back the lines of curves (CrvNo > 0) and writes them last,
+  // one "pl" ... "#" block per curve number from 1 upwards, polling Escape once per curve number.
+  // S_Init must have run before either.
   void S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
                 std::int32_t a6, std::int32_t a7, std::int32_t a8);
   void S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4,
                  std::int32_t a5, std::int32_t a6, std::int32_t a7, std::int32_t a8);
 
   // --- appending (JGappend.cpp) ------------------------------------------------------------------
+  // The setters store into the output state without writing a line or touching the force flags,
+  // normalising width (-1 = CurWid), text type, "cc" value, font, solid colour and flags as the
+  // attribute commands do; A_Col, A_PCol and A_Mjs leave the packed RGB of the colour in aCol,
+  // A_SCol and A_SColRGB that of the solid colour in aSCol (0 for unknown colour numbers).
+  // The appenders add one entity with the current attributes, or nothing when the entity command
+  // would write nothing for these arguments (an arc's vanishing flatness becomes 1, a mark's
+  // vanishing scale 1 and a code outside -7..11 -3; a quadrilateral with a doubled corner becomes
+  // a three-point solid). The overloads with `at` give the entity they added those attributes,
+  // a fallback three-point solid included; points, marks and texts then take at.Col as their
+  // colour, a dimension text of a numbered type keeps the type's colour.
   void A_LGrp(std::int32_t lgrp);
   void A_Lay(std::int32_t lay);
   void A_Col(std::int32_t col, std::int32_t mode);

@@ -121,6 +121,9 @@ class Window {
   // Closes the window: FormClose runs, then the window is destroyed and Run returns.
   void Close();
   bool Closed() const;
+  // The operating system's handle of the window (Windows: its HWND), for platform tests; null for
+  // the headless window and once the window is destroyed.
+  void* NativeHandle() const;
 
   struct Impl;
 

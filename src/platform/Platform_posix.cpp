@@ -186,6 +186,9 @@ void Window::Close() {
 bool Window::Closed() const {
   return impl_->closed;
 }
+void* Window::NativeHandle() const {
+  return nullptr;
+}
 
 void SetApplicationTitle(std::u16string_view title) {
   g_title = title;

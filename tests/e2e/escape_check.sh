@@ -17,13 +17,17 @@ name=$(basename "$exe")
 cp "$exe" "$work/$name"
 cp "$here/../../samples/drawing.txt" "$work/JWC_TEMP.TXT"
 
-# Inside the display: press Escape, run the tool, release Escape.
+# Inside the display: press Escape, run the tool, release Escape. The X server lets go of the keys
+# a client holds when it disconnects, so xdotool stays connected (sleeping) while the tool runs.
 cat >"$work/held.sh" <<'SCRIPT'
 set -eu
-xdotool keydown Escape
+xdotool keydown Escape sleep 120 &
+holder=$!
+sleep 1
 status=0
 "$@" || status=$?
-xdotool keyup Escape
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
 exit $status
 SCRIPT
 (cd / && LC_ALL=${T418_LOCALE:-C} xvfb-run -a bash "$work/held.sh" "$@" "$work/$name" 30 1)

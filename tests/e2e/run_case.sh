@@ -4,7 +4,8 @@
 # tool finds its files beside itself) and compares the exchange file and the window-position file
 # it leaves behind byte for byte with the expected ones.
 # Usage: run_case.sh EXECUTABLE CASE_NAME
-# Environment: T418_RUNNER, a command put before the executable (such as "wine"). Exit 77: skipped.
+# Environment: T418_RUNNER, a command put before the executable (such as "wine"); T418_UPDATE=1
+# writes the answer into expected/ instead of comparing (review every such change). Exit 77: skipped.
 set -euo pipefail
 exe=$1
 case_name=$2
@@ -49,6 +50,10 @@ fi
 
 (cd / && LC_ALL=${T418_LOCALE:-C} "${runner[@]}" "$work/$name" "${args[@]}")
 
+if [ "${T418_UPDATE:-}" = 1 ]; then
+  cp "$work/JWC_TEMP.TXT" "$here/expected/$expected"
+  [ -f "$here/dat/$dat_expected" ] || cp "$dat" "$here/dat/$dat_expected"
+fi
 status=0
 if ! cmp -s "$work/JWC_TEMP.TXT" "$here/expected/$expected"; then
   echo "FAIL: answer differs from expected/$expected" >&2

@@ -1,0 +1,92 @@
+// Process and file services on Windows: the ANSI code page wine takes from the Japanese locale,
+// the x87 precision, the decimal separator, the executable's path and arguments, and the files.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/Platform.h"
+#include "util/TextFile.h"
+
+namespace {
+
+TEST(WinProcess, JapaneseSystemCodePage) {
+  EXPECT_EQ(GetACP(), 932u);
+  EXPECT_EQ(platform::AnsiCodePage(), 932);
+  // The system code page itself, not a fixed one, decodes the host's bytes.
+  std::u16string text;
+  platform::AnsiToUtf16("\x90\x7D\x96\xCA\x89\xF1\x93\x5D", text);
+  EXPECT_EQ(text, u"図面回転");
+}
+
+// 1 + 2^-60 needs 61 mantissa bits: with the 53 bits of a double it rounds to 1.
+TEST(WinProcess, ExtendedArithmeticHasTheFullMantissa) {
+  ASSERT_TRUE(platform::EnsureExtendedPrecision());
+  volatile long double one = 1.0L, tiny = 0x1p-60L;
+  volatile long double sum = one + tiny;
+  EXPECT_EQ(sum - one, tiny);
+  volatile long double third = 1.0L / 3.0L;
+  EXPECT_NE(static_cast<long double>(static_cast<double>(third)), third);
+}
+
+TEST(WinProcess, DecimalSeparatorAndExecutable) {
+  wchar_t buf[8] = {};
+  GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8);
+  EXPECT_EQ(platform::UserDecimalSeparator(), static_cast<char16_t>(buf[0]));
+  const std::u16string exe = platform::ExecutablePath();
+  const std::u16string name = u"t418_win_tests.exe";
+  ASSERT_GT(exe.size(), name.size());
+  EXPECT_EQ(exe.substr(exe.size() - name.size()), name);
+  EXPECT_EQ(exe[1], u':');
+}
+
+TEST(WinProcess, ArgumentsComeFromTheCommandLine) {
+  platform::InitProcess(0, nullptr);
+  const auto args = platform::CommandLineArguments();
+  // GoogleTest leaves its own flags out of argv but not out of the system's command line.
+  for (const auto& a : args) EXPECT_FALSE(a.empty());
+}
+
+class WinFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    dir_ = reinterpret_cast<const char16_t*>(tmp);
+    dir_ += u"t418_win_files_図面";
+    CreateDirectoryW(reinterpret_cast<const wchar_t*>(dir_.c_str()), nullptr);
+  }
+  void TearDown() override {
+    DeleteFileW(reinterpret_cast<const wchar_t*>(Path(u"a.txt").c_str()));
+    RemoveDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"sub").c_str()));
+    RemoveDirectoryW(reinterpret_cast<const wchar_t*>(dir_.c_str()));
+  }
+  std::u16string Path(const char16_t* name) const { return dir_ + u"\\" + name; }
+  std::u16string dir_;
+};
+
+TEST_F(WinFiles, ExistsReadWriteAndDelete) {
+  const std::u16string file = Path(u"a.txt"), sub = Path(u"sub");
+  ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<const wchar_t*>(sub.c_str()), nullptr));
+  std::string bytes = "stale";
+  EXPECT_FALSE(platform::FileExists(file));
+  EXPECT_EQ(platform::ReadFileBytes(file, bytes), platform::ReadResult::Missing);
+  EXPECT_EQ(platform::ReadFileBytes(Path(u"none\\x.txt"), bytes), platform::ReadResult::Missing);
+  EXPECT_TRUE(bytes.empty());
+
+  ASSERT_TRUE(platform::WriteFileBytes(file, std::string("a\0\r\n\xFF", 5)));
+  EXPECT_TRUE(platform::FileExists(file));
+  EXPECT_EQ(platform::ReadFileBytes(file, bytes), platform::ReadResult::Ok);
+  EXPECT_EQ(bytes, std::string("a\0\r\n\xFF", 5));
+
+  EXPECT_FALSE(platform::FileExists(sub));
+  EXPECT_EQ(platform::ReadFileBytes(sub, bytes), platform::ReadResult::Failed);
+  EXPECT_FALSE(platform::RemoveFile(sub));
+  EXPECT_FALSE(platform::WriteFileBytes(Path(u"none\\x.txt"), "x"));
+
+  EXPECT_TRUE(platform::RemoveFile(file));
+  EXPECT_FALSE(platform::FileExists(file));
+  EXPECT_FALSE(platform::RemoveFile(file));
+}
+
+}  // namespace
