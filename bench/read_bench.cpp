@@ -7,12 +7,33 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "exchange/JGtokenize.h"
 #include "exchange/JwwGaibu.h"
 #include "support/DrawingGen.h"
 #include "util/TextFile.h"
+
+// Every heap allocation of the process is counted, so the benchmarks can show how many the reader
+// makes per stored entity (texts, names and the blockwise growth of the tables; none per field).
+static std::size_t g_allocations = 0;
+
+// The replaced pair allocates with malloc and frees with free; the compiler cannot see that they
+// belong together once inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -75,12 +96,16 @@ BENCHMARK(BM_OpenTempFile)->Unit(benchmark::kMillisecond);
 
 void BM_ParseLines(benchmark::State& state) {
   const std::u16string& text = TheText();
+  std::size_t allocations = 0;
   for (auto _ : state) {
     TJGdata g;
+    const std::size_t before = g_allocations;
     ForEachLine(text, [&g](std::u16string_view line) { g.ParseLine(line); });
+    allocations = g_allocations - before;
     CheckStore(state, g);
     benchmark::DoNotOptimize(g.EntN);
   }
+  state.counters["allocs_per_entity"] = static_cast<double>(allocations) / kEntities;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntities));
   ReportPeak(state);

@@ -30,6 +30,7 @@ TEST(ReadDispatch, FieldCountsSelectTheRowOrFallThrough) {
       {u"ch 0 0 1 0 t", {4}},
       {u"c2 0 0 1 0 t x", {4}},
       {u"ch 0 0 1 0", {}},
+      {u"ch 0 0 1 0\"joined to the last number", {}},
       {u"ch 0 0 1", {1}},  // a text keyword with four fields is a line record
       {u"cs 0 0 1 0 t", {4}},
       {u"pt 1 2", {5}},

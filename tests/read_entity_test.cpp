@@ -232,6 +232,8 @@ TEST(ReadEntity, SolidsAreReducedWhereCornersCoincide) {
       {"four, P3=P1", u"sl 0 0 1 0 0 0 5 5", 10, {0, 0, 1, 0, 5, 5}},
       {"four, P3=P2", u"sl 0 0 1 0 1 0 5 5", 10, {0, 0, 1, 0, 5, 5}},
       {"four, P2=P1", u"sl 0 0 0 0 1 1 5 0", 10, {0, 0, 1, 1, 5, 0}},
+      {"P4=P2 is tested before P3=P1", u"sl 0 0 1 0 0 0 1 0", 10, {0, 0, 1, 0, 0, 0}},
+      {"P4=P1 is tested before P2=P1", u"sl 0 0 0 0 1 1 0 0", 10, {0, 0, 0, 0, 1, 1}},
       {"four distinct", u"sl 0 0 1 0 1 1 0 1 extra", 11, {0, 0, 1, 0, 1, 1, 0, 1}},
       {"1e-13 apart counts as equal", u"sl 1 1 1.0000000000001 1 2 2", 9, {1, 1, 2, 2}},
       {"1e-11 apart counts as different",

@@ -15,7 +15,10 @@ void TLineFields::Split(std::u16string_view line) {
   bool freeText = false;
   while (i < n && !freeText) {
     const char16_t c = line[i++];
-    if (c == u' ' || c == u'\t') {
+    // Above the quote and not an equals sign: an ordinary character, by far the most common case.
+    if (c > u'"' && c != u'=') {
+      out[w++] = c;
+    } else if (c == u' ' || c == u'\t') {
       if (w == start_[field]) continue;
       if (field + 1 == jww::kMaxFields) {
         i = n;  // the rest of the line belongs to no field
@@ -24,14 +27,15 @@ void TLineFields::Split(std::u16string_view line) {
       start_[++field] = w;
     } else if (c == u'"') {
       freeText = true;
-    } else if (c >= 0x20) {
+    } else if (c >= 0x20) {  // '!' or '='
       out[w++] = c;
       freeText = c == u'=';
     }
   }
   for (; i < n; ++i) {
     const char16_t c = line[i];
-    if (c >= 0x20) out[w++] = c;
+    out[w] = c;  // kept unless it is a control character; the next unit overwrites a dropped one
+    w += c >= 0x20;
   }
 
   count_ = field + 1;

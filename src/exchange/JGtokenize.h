@@ -26,7 +26,7 @@
 class TLineFields {
  public:
   // The fields live in `scratch`, which must outlive this object; Split overwrites it.
-  explicit TLineFields(std::u16string& scratch) : buf_(scratch) {}
+  explicit TLineFields(std::u16string& scratch) : buf_(scratch) { start_[0] = start_[1] = 0; }
 
   // Splits `line`; the previous fields are gone. Never fails, for any content or length.
   void Split(std::u16string_view line);
@@ -42,5 +42,8 @@ class TLineFields {
  private:
   std::u16string& buf_;
   std::size_t count_ = 1;
-  std::array<std::size_t, jww::kMaxFields + 1> start_{};  // field i is [start_[i], start_[i+1])
+  // Field i is [start_[i], start_[i+1]); only entries 0 to count_ are set, and the array is left
+  // uninitialised on purpose: one splitter is made per line, and zeroing it would cost more than
+  // splitting a short line.
+  std::array<std::size_t, jww::kMaxFields + 1> start_;
 };
