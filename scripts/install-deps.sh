@@ -3,7 +3,8 @@
 #   build  compiler, CMake, GoogleTest, Google Benchmark
 #   test   build, plus what the end-to-end tests need: the Windows cross build run under wine on a
 #          virtual display, xdotool for the keyboard tests, and the Japanese and German locales
-#          (wine takes its ANSI code page from the first, the tests the decimal comma from the second)
+#          (wine takes its ANSI code page from the first, the tests the decimal comma from the second),
+#          python3 for the exact model the rotation answers are checked against
 set -euo pipefail
 
 pkgs=()
@@ -13,7 +14,7 @@ for group in "$@"; do
     build) pkgs+=(cmake make g++ libgtest-dev libbenchmark-dev) ;;
     test)
       pkgs+=(cmake make g++ libgtest-dev libbenchmark-dev googletest)
-      pkgs+=(mingw-w64 wine wine64 xvfb xauth xdotool libx11-6 locales)
+      pkgs+=(mingw-w64 wine wine64 xvfb xauth xdotool libx11-6 locales python3)
       want_locales=1
       ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
