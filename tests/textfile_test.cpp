@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -218,23 +219,31 @@ TEST(TextFile, ShiftJisCodePageDecodesAndEncodesJapanese) {
 
 // An invalid lead byte is replaced alone: the character after it (often the blank between two
 // fields) survives.
-TEST(TextFile, ShiftJisReplacesOnlyTheUndecodableByte) {
-  CodePage cp(932);
+TEST(TextFile, UndecodableCodePageBytesAreReplacedAlone) {
   struct Case {
+    int codePage;
     std::string bytes;
     std::u16string text;
   };
   const Case cases[] = {
-      {"\x81 1", u"\uFFFD 1"},
-      {"a\x82", u"a\uFFFD"},
-      {"\x82\r\nb", u"\uFFFD\r\nb"},
-      {"\x85\x40"
+      {932, "\x81 1", u"\uFFFD 1"},
+      {932, "a\x82", u"a\uFFFD"},
+      {932, "\x82\r\nb", u"\uFFFD\r\nb"},
+      {932,
+       "\x85\x40"
        "a",
        u"\uFFFD@a"},  // an unassigned pair
-      {"\xA0\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {932, "\xA0\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      // A pair the C library's converter swallows together with the byte after it.
+      {949,
+       "\xA2\xE8"
+       "A\xB0\xA1",
+       u"\uFFFD\uFFFDA가"},
+      {950, "\xA4\x40\xFA\x40", u"一\uE000"},  // a user-defined character
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
+    CodePage cp(c.codePage);
     EXPECT_EQ(Decode(c.bytes), c.text);
   }
 }
@@ -262,6 +271,73 @@ TEST(TextFile, ShiftJisRoundTripsEveryDoubleByteCharacter) {
   }
   EXPECT_EQ(characters, 9604);  // with the 1880 of the user-defined area
   EXPECT_EQ(characters - sameBytes, 398);
+}
+
+// The decoding of every two-byte sequence, folded into one FNV-1a hash per code page that the
+// native and the Windows build of this test both check: Linux (iconv) and Windows must read any
+// file alike. (Code page 936 is not among them: Windows maps two thousand of its unassigned cells
+// into the private use area, which Linux reads as U+FFFD.)
+TEST(TextFile, DoubleByteCodePagesDecodeAlikeOnEverySystem) {
+  struct Case {
+    int codePage;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {932, 14121725009364906050ull}, {949, 112969188455995973ull}, {950, 8656057395229829104ull}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    CodePage cp(c.codePage);
+    std::uint64_t hash = 14695981039346656037ull;
+    int broken = 0;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+      for (int trail = 0x00; trail <= 0xFF; ++trail) {
+        const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+        std::u16string text;
+        platform::AnsiToUtf16(bytes, text);
+        for (char16_t u : text) hash = (hash ^ u) * 1099511628211ull;
+        hash = (hash ^ 0x10000u) * 1099511628211ull;  // sequence boundary
+        if (text.size() != 1 || text[0] == 0xFFFD) continue;
+        // A character read is written back as a sequence that reads as it again.
+        std::string again;
+        platform::Utf16ToAnsi(text, again);
+        std::u16string back;
+        platform::AnsiToUtf16(again, back);
+        if (back != text) ++broken;
+      }
+    }
+    EXPECT_EQ(hash, c.hash);
+    EXPECT_EQ(broken, 0);
+  }
+}
+
+// The same for the single-byte code pages of Windows: all 256 bytes of each, one hash per page.
+TEST(TextFile, SingleByteCodePagesDecodeAlikeOnEverySystem) {
+  struct Case {
+    int codePage;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {874, 15401692329906445653ull},  {1250, 12414398727073036933ull},
+      {1251, 14560489537470019613ull}, {1252, 16925308685851942415ull},
+      {1253, 12362454420116921542ull}, {1254, 1356003110356449095ull},
+      {1255, 1056275525665228660ull},  {1256, 10378273454712426848ull},
+      {1257, 3209019371980282539ull},  {1258, 8415207099614482486ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    CodePage cp(c.codePage);
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    std::u16string text;
+    platform::AnsiToUtf16(all, text);
+    ASSERT_EQ(text.size(), 256u);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char16_t u : text) hash = (hash ^ u) * 1099511628211ull;
+    EXPECT_EQ(hash, c.hash);
+    std::string back;
+    platform::Utf16ToAnsi(text, back);
+    EXPECT_EQ(back, all);
+  }
 }
 
 // A single-byte code page maps every byte, its unassigned ones included, so any file survives a

@@ -77,19 +77,95 @@ bool ExtraSingleByte(int codePage, unsigned char b, char16_t& c) {
   return false;
 }
 
+// The user-defined rows of code pages 949 and 950, which Windows maps onto the private use area and
+// the C library leaves undecoded. A row of 950 holds 157 cells (second bytes 40..7E, then A1..FE),
+// one of 949 the 94 cells A1..FE.
+struct EudcRows {
+  int codePage;
+  unsigned char firstLead, lastLead;
+  char16_t firstUnit;
+};
+constexpr EudcRows kEudcRows[] = {{950, 0xFA, 0xFE, 0xE000},
+                                  {950, 0x8E, 0xA0, 0xE311},
+                                  {950, 0x81, 0x8D, 0xEEB8},
+                                  {949, 0xC9, 0xC9, 0xE000},
+                                  {949, 0xFE, 0xFE, 0xE05E}};
+
+int EudcCells(int codePage) {
+  return codePage == 950 ? 157 : 94;
+}
+
+int EudcCell(int codePage, unsigned char trail) {
+  if (codePage == 950 && trail >= 0x40 && trail <= 0x7E) return trail - 0x40;
+  if (trail >= 0xA1 && trail <= 0xFE) return (codePage == 950 ? 63 : 0) + (trail - 0xA1);
+  return -1;
+}
+
+bool DecodeEudc(int codePage, unsigned char lead, unsigned char trail, char16_t& c) {
+  const int cell = EudcCell(codePage, trail);
+  if (cell < 0) return false;
+  for (const EudcRows& r : kEudcRows) {
+    if (r.codePage == codePage && lead >= r.firstLead && lead <= r.lastLead) {
+      c = static_cast<char16_t>(r.firstUnit + (lead - r.firstLead) * EudcCells(codePage) + cell);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool EncodeEudc(int codePage, char16_t c, char* bytes) {
+  const int cells = EudcCells(codePage), half = codePage == 950 ? 63 : 0;
+  for (const EudcRows& r : kEudcRows) {
+    const int rows = r.lastLead - r.firstLead + 1;
+    if (r.codePage != codePage || c < r.firstUnit || c >= r.firstUnit + rows * cells) continue;
+    const int index = c - r.firstUnit, cell = index % cells;
+    bytes[0] = static_cast<char>(r.firstLead + index / cells);
+    bytes[1] = static_cast<char>(cell < half ? 0x40 + cell : 0xA1 + (cell - half));
+    return true;
+  }
+  return false;
+}
+
+// The bytes that the C library's converter rejects and Windows maps to something other than the
+// code point of the same number: unassigned bytes it puts in the private use area, and one letter
+// the C library lacks. {code page, first byte, last byte, code unit of the first}.
+struct WindowsRun {
+  int codePage;
+  unsigned char first, last;
+  char16_t unit;
+};
+constexpr WindowsRun kWindowsRuns[] = {
+    {874, 0xDB, 0xDE, 0xF8C1},  {874, 0xFC, 0xFF, 0xF8C5},  {1253, 0xAA, 0xAA, 0xF8F9},
+    {1253, 0xD2, 0xD2, 0xF8FA}, {1253, 0xFF, 0xFF, 0xF8FB}, {1255, 0xD9, 0xDF, 0xF88D},
+    {1255, 0xFB, 0xFC, 0xF894}, {1255, 0xFF, 0xFF, 0xF896}, {1257, 0xA1, 0xA1, 0xF8FC},
+    {1257, 0xA5, 0xA5, 0xF8FD}, {1255, 0xCA, 0xCA, 0x05BA},
+};
+
+char16_t UnassignedByte(int codePage, int b) {
+  for (const WindowsRun& r : kWindowsRuns)
+    if (r.codePage == codePage && b >= r.first && b <= r.last)
+      return static_cast<char16_t>(r.unit + (b - r.first));
+  return static_cast<char16_t>(b);
+}
+
 void BuildSingleByte(Converter& cv) {
   const std::string name = "CP" + std::to_string(cv.codePage);
   iconv_t cd = iconv_open(kUtf16Native, name.c_str());
   for (int b = 0; b < 256; ++b) {
     char16_t c = static_cast<char16_t>(b);
     if (cd != kNoIconv && b >= 0x80) {
+      c = UnassignedByte(cv.codePage, b);
       char in = static_cast<char>(b);
-      char16_t u[2] = {};
+      char16_t u[4] = {};
       char* ip = &in;
       auto* op = reinterpret_cast<char*>(u);
       std::size_t il = 1, ol = sizeof u;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && ol == sizeof u - 2)
+      // The flush matters for the code pages with combining marks (1255, 1258), whose converter
+      // holds a letter back until it knows no mark follows.
+      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) &&
+          iconv(cd, nullptr, nullptr, &op, &ol) != static_cast<std::size_t>(-1) &&
+          ol == sizeof u - 2)
         c = u[0];
     }
     cv.table[b] = c;
@@ -126,6 +202,30 @@ Converter& ConverterFor(int codePage) {
 
 int g_fixedCodePage = 0;
 
+bool IsLeadByte(int codePage, unsigned char b) {
+  if (codePage == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return b >= 0x81 && b <= 0xFE;
+}
+
+// One character alone: true when the converter takes all of `bytes` and gives exactly one unit.
+bool DecodeOne(Converter& cv, const char* bytes, std::size_t n, char16_t& c) {
+  char16_t u[4] = {};
+  char* ip = const_cast<char*>(bytes);
+  auto* op = reinterpret_cast<char*>(u);
+  std::size_t il = n, ol = sizeof u;
+  iconv(cv.toUtf16, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cv.toUtf16, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0 ||
+      iconv(cv.toUtf16, nullptr, nullptr, &op, &ol) == static_cast<std::size_t>(-1) ||
+      ol != sizeof u - 2)
+    return false;
+  c = u[0];
+  return true;
+}
+
+// The whole stretch in one call when it is valid, which is the common case. Otherwise character
+// by character, as Windows does: a lead byte and its successor when they form a character, else
+// the byte alone, else U+FFFD for that byte. (The C library's converter may also swallow the bytes
+// after an undecodable one, so its error position is not used.)
 void DecodeDoubleByte(Converter& cv, std::string_view bytes, std::u16string& out) {
   const std::size_t base = out.size();
   // A double-byte page gives at most one code unit per byte.
@@ -136,20 +236,27 @@ void DecodeDoubleByte(Converter& cv, std::string_view bytes, std::u16string& out
   char* op = obase;
   std::size_t ol = bytes.size() * 2;
   iconv(cv.toUtf16, nullptr, nullptr, nullptr, nullptr);
-  while (il > 0) {
-    if (iconv(cv.toUtf16, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) break;  // cannot happen: the buffer holds a unit per byte
-    // EILSEQ or EINVAL (a lead byte at the end): the offending byte alone is replaced.
-    char16_t c = 0xFFFD;
-    ExtraSingleByte(cv.codePage, static_cast<unsigned char>(*ip), c);
-    std::memcpy(op, &c, 2);
-    op += 2;
-    ol -= 2;
-    ++ip;
-    --il;
-    iconv(cv.toUtf16, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cv.toUtf16, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0) {
+    out.resize(base + static_cast<std::size_t>(op - obase) / 2);
+    return;
   }
-  out.resize(base + static_cast<std::size_t>(op - obase) / 2);
+  char16_t* dst = out.data() + base;
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    const auto b = static_cast<unsigned char>(p[i]);
+    char16_t c = 0xFFFD;
+    if (IsLeadByte(cv.codePage, b) && i + 1 < n &&
+        (DecodeOne(cv, p + i, 2, c) ||
+         DecodeEudc(cv.codePage, b, static_cast<unsigned char>(p[i + 1]), c))) {
+      i += 2;
+    } else {
+      if (!ExtraSingleByte(cv.codePage, b, c) && !DecodeOne(cv, p + i, 1, c)) c = 0xFFFD;
+      i += 1;
+    }
+    *dst++ = c;
+  }
+  out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
 void EncodeDoubleByte(Converter& cv, std::u16string_view text, std::string& out) {
@@ -164,10 +271,18 @@ void EncodeDoubleByte(Converter& cv, std::u16string_view text, std::string& out)
   while (il > 0) {
     if (iconv(cv.fromUtf16, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1)) break;
     if (errno == E2BIG) break;  // cannot happen: two bytes per unit at most
+    if (il < 2) {
+      *op++ = '?';
+      break;
+    }
     char16_t c;
     std::memcpy(&c, ip, 2);
     std::size_t skip = 2;
-    if (c == 0x80 && cv.codePage != 936) {
+    if (EncodeEudc(cv.codePage, c, op)) {
+      // Two bytes for the one unit: the buffer holds two per unit.
+      ++op;
+      --ol;
+    } else if (c == 0x80 && cv.codePage != 936) {
       *op = static_cast<char>(0x80);
     } else {
       *op = '?';
