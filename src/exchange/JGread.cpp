@@ -576,9 +576,8 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
       break;
   }
   MojiCode = encoding == TextEncoding::Utf8;
-  View all(text);
-  all = all.substr(0, all.find(u'\0'));  // nothing after a NUL is read
-  ForEachLine(all, [this](View line) { ParseLine(line); });
+  // The decoder has already ended the text at a NUL, so nothing after one is read.
+  ForEachLine(text, [this](View line) { ParseLine(line); });
   return true;
 }
 
