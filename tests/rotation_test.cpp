@@ -162,7 +162,14 @@ TEST(RotateDrawing, DegreeAnglesOfArcsAndMarks) {
   const struct {
     double before, angle, after;
   } rows[] = {
-      {350, 30, 20}, {350, 10, 0}, {10, -30, 340}, {360, 0, 0}, {0, 720.5, 0.5}, {90, -90, 0},
+      {350, 30, 20},
+      {350, 10, 0},
+      {10, -30, 340},
+      {360, 0, 0},
+      {0, 720.5, 0.5},
+      {90, -90, 0},
+      // A huge angle: 10 + 1e20 rounds to 1e20, whose exact remainder by 360 is 280.
+      {10, 1e20, 280},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << r.before << " turned by " << r.angle);

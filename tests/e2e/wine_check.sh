@@ -14,7 +14,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/t418-wine.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export T418_RUNNER=wine T418_LOCALE=ja_JP.UTF-8
+export T418_RUNNER=wine T418_LOCALE=ja_JP.UTF-8 LANG=ja_JP.UTF-8
 # wine takes its code page from the C library's locale, which must exist: build it privately
 # when the system has none.
 if ! LC_ALL=ja_JP.UTF-8 locale charmap 2>/dev/null | grep -q UTF-8; then
