@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -80,12 +81,30 @@ TEST_F(PlatformFiles, ReadTellsMissingFromUnreadable) {
   EXPECT_TRUE(bytes.empty());
 }
 
+// Root reads every file, so as root the read runs in a child process that has given up its rights.
 TEST_F(PlatformFiles, ReadOfAFileWithoutPermissionFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Make(dir_ / "secret.txt", "x");
   fs::permissions(dir_ / "secret.txt", fs::perms::none);
-  std::string bytes;
-  EXPECT_EQ(platform::ReadFileBytes(Path(u"secret.txt"), bytes), platform::ReadResult::Failed);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::u16string path = Path(u"secret.txt");
+  auto read = [&] {
+    std::string bytes;
+    return platform::ReadFileBytes(path, bytes);
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(read(), platform::ReadResult::Failed);
+    return;
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(read() == platform::ReadResult::Failed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not Failed, 2: could not drop the rights";
 }
 
 TEST_F(PlatformFiles, WriteCreatesOrOverwritesAndPathsAreUtf8) {
