@@ -22,7 +22,8 @@ namespace platform {
 void InitProcess(int argc, char** argv);
 // Full path of the running executable.
 std::u16string ExecutablePath();
-// The command-line arguments after the program name.
+// The command-line arguments after the program name (Windows: split from the system's command
+// line; Linux: the argv bytes as UTF-8, like paths, with U+FFFD for bytes that are not).
 std::vector<std::u16string> CommandLineArguments();
 // The user's decimal separator from the regional settings in force at start (Linux: LC_NUMERIC of
 // the environment); '.' when there is none or it is not a single code unit.
@@ -50,11 +51,16 @@ bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
 int AnsiCodePage();
 // Fixes the code page used by the two conversions below (tests); 0 returns to the system's.
 void SetAnsiCodePage(int codePage);
-// Appends the UTF-16 decoding of `bytes` to `out`; undecodable bytes become U+FFFD (single-byte
-// code pages map every byte, so they round-trip). Never fails.
+// Appends the UTF-16 decoding of `bytes` to `out`. Single-byte code pages map every byte (the
+// unassigned ones as Windows does), so any bytes round-trip. In a double-byte code page a byte
+// that starts no valid character becomes U+FFFD on its own and decoding resumes at the next byte,
+// so a broken lead byte never takes the character after it. Code page 65001 is UTF-8. Linux and
+// Windows give the same text, except in the cells that Windows alone maps into the private use
+// area in code page 936. Never fails.
 void AnsiToUtf16(std::string_view bytes, std::u16string& out);
-// Appends the encoding of `text` in the ANSI code page to `out`; unmappable characters become the
-// code page's default character ('?').
+// Appends the encoding of `text` in the ANSI code page to `out`, without best-fit look-alikes: a
+// character the code page lacks becomes '?', a surrogate pair one '?'. Every character that
+// AnsiToUtf16 gives, U+FFFD excepted, is written as a sequence that decodes to it again.
 void Utf16ToAnsi(std::u16string_view text, std::string& out);
 
 // --- keyboard ------------------------------------------------------------------------------------

@@ -12,8 +12,10 @@
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 // Decodes a whole file image into `text` (replacing its content). A byte-order mark selects its
-// encoding and is dropped; otherwise the ANSI code page. Undecodable bytes become U+FFFD, never an
-// empty text. A NUL code unit ends the text.
+// encoding and is dropped; otherwise the ANSI code page (platform::AnsiToUtf16). Undecodable bytes
+// become U+FFFD and the rest is read: a damaged file never gives an empty text. In UTF-8 each
+// maximal ill-formed sequence becomes one U+FFFD; UTF-16 code units are kept as they are, lone
+// surrogates included, and an odd last byte becomes U+FFFD. A NUL character ends the text.
 void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding);
 
 // Reads and decodes a file. Missing: no such file; Failed: it exists but could not be read (text
@@ -22,7 +24,8 @@ platform::ReadResult ReadTextFile(const std::u16string& path, std::u16string& te
                                   TextEncoding& encoding);
 
 // Encodes `count` lines with CR LF after each into `out` (replacing its content): UTF-8 with a
-// byte-order mark when `utf8`, else the ANSI code page without one.
+// byte-order mark when `utf8`, else the ANSI code page without one (platform::Utf16ToAnsi). A lone
+// surrogate cannot be written in UTF-8 and becomes U+FFFD, so the file stays well-formed.
 void EncodeLines(const std::u16string* lines, std::size_t count, bool utf8, std::string& out);
 
 // EncodeLines, then create or overwrite `path`; false when writing failed.
