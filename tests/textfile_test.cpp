@@ -275,15 +275,16 @@ TEST(TextFile, ShiftJisRoundTripsEveryDoubleByteCharacter) {
 
 // The decoding of every two-byte sequence, folded into one FNV-1a hash per code page that the
 // native and the Windows build of this test both check: Linux (iconv) and Windows must read any
-// file alike. (Code page 936 is not among them: Windows maps two thousand of its unassigned cells
-// into the private use area, which Linux reads as U+FFFD.)
+// file alike.
 TEST(TextFile, DoubleByteCodePagesDecodeAlikeOnEverySystem) {
   struct Case {
     int codePage;
     std::uint64_t hash;
   };
-  const Case cases[] = {
-      {932, 14121725009364906050ull}, {949, 112969188455995973ull}, {950, 8656057395229829104ull}};
+  const Case cases[] = {{932, 14121725009364906050ull},
+                        {936, 4526429361053265087ull},
+                        {949, 112969188455995973ull},
+                        {950, 8656057395229829104ull}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);
     CodePage cp(c.codePage);

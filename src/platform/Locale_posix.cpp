@@ -58,6 +58,9 @@ struct Converter {
   std::unique_ptr<std::uint16_t[]> reverse;  // single-byte: code unit -> byte + 1, 0 = none
   iconv_t toUtf16 = kNoIconv;
   iconv_t fromUtf16 = kNoIconv;
+  // Double-byte: the user-defined cells (see BuildUserCells); null when the code page has none.
+  std::unique_ptr<char16_t[]> cellUnit;       // lead * 256 + trail -> code unit, 0 = none
+  std::unique_ptr<std::uint16_t[]> unitCell;  // code unit - U+E000 -> lead * 256 + trail, 0 = none
 
   Converter() = default;
   Converter(const Converter&) = delete;
@@ -72,55 +75,6 @@ struct Converter {
 bool ExtraSingleByte(int codePage, unsigned char b, char16_t& c) {
   if (b == 0x80 && codePage != 936) {
     c = 0x80;
-    return true;
-  }
-  return false;
-}
-
-// The user-defined rows of code pages 949 and 950, which Windows maps onto the private use area and
-// the C library leaves undecoded. A row of 950 holds 157 cells (second bytes 40..7E, then A1..FE),
-// one of 949 the 94 cells A1..FE.
-struct EudcRows {
-  int codePage;
-  unsigned char firstLead, lastLead;
-  char16_t firstUnit;
-};
-constexpr EudcRows kEudcRows[] = {{950, 0xFA, 0xFE, 0xE000},
-                                  {950, 0x8E, 0xA0, 0xE311},
-                                  {950, 0x81, 0x8D, 0xEEB8},
-                                  {949, 0xC9, 0xC9, 0xE000},
-                                  {949, 0xFE, 0xFE, 0xE05E}};
-
-int EudcCells(int codePage) {
-  return codePage == 950 ? 157 : 94;
-}
-
-int EudcCell(int codePage, unsigned char trail) {
-  if (codePage == 950 && trail >= 0x40 && trail <= 0x7E) return trail - 0x40;
-  if (trail >= 0xA1 && trail <= 0xFE) return (codePage == 950 ? 63 : 0) + (trail - 0xA1);
-  return -1;
-}
-
-bool DecodeEudc(int codePage, unsigned char lead, unsigned char trail, char16_t& c) {
-  const int cell = EudcCell(codePage, trail);
-  if (cell < 0) return false;
-  for (const EudcRows& r : kEudcRows) {
-    if (r.codePage == codePage && lead >= r.firstLead && lead <= r.lastLead) {
-      c = static_cast<char16_t>(r.firstUnit + (lead - r.firstLead) * EudcCells(codePage) + cell);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool EncodeEudc(int codePage, char16_t c, char* bytes) {
-  const int cells = EudcCells(codePage), half = codePage == 950 ? 63 : 0;
-  for (const EudcRows& r : kEudcRows) {
-    const int rows = r.lastLead - r.firstLead + 1;
-    if (r.codePage != codePage || c < r.firstUnit || c >= r.firstUnit + rows * cells) continue;
-    const int index = c - r.firstUnit, cell = index % cells;
-    bytes[0] = static_cast<char>(r.firstLead + index / cells);
-    bytes[1] = static_cast<char>(cell < half ? 0x40 + cell : 0xA1 + (cell - half));
     return true;
   }
   return false;
@@ -178,6 +132,82 @@ void BuildSingleByte(Converter& cv) {
     if (cv.table[b] == b) cv.reverse[b] = static_cast<std::uint16_t>(b + 1);
 }
 
+// The user-defined cells of the double-byte code pages: two-byte codes that Windows maps onto the
+// private use area from U+E000 and the C library leaves undecoded. Each block of rows is numbered
+// row by row, cell by cell through its ranges of second bytes. In code page 936 the cells outside
+// these blocks that still decode to nothing follow, in the order of their codes, from U+E766.
+struct TrailRange {
+  unsigned char first, last;  // first > last: no range
+};
+struct CellRows {
+  int codePage;
+  unsigned char firstLead, lastLead;
+  char16_t firstUnit;
+  TrailRange trails[2];
+};
+constexpr TrailRange kNone = {1, 0};
+constexpr CellRows kCellRows[] = {
+    {950, 0xFA, 0xFE, 0xE000, {{0x40, 0x7E}, {0xA1, 0xFE}}},
+    {950, 0x8E, 0xA0, 0xE311, {{0x40, 0x7E}, {0xA1, 0xFE}}},
+    {950, 0x81, 0x8D, 0xEEB8, {{0x40, 0x7E}, {0xA1, 0xFE}}},
+    {949, 0xC9, 0xC9, 0xE000, {{0xA1, 0xFE}, kNone}},
+    {949, 0xFE, 0xFE, 0xE05E, {{0xA1, 0xFE}, kNone}},
+    {936, 0xAA, 0xAF, 0xE000, {{0xA1, 0xFE}, kNone}},
+    {936, 0xF8, 0xFE, 0xE234, {{0xA1, 0xFE}, kNone}},
+    {936, 0xA1, 0xA7, 0xE4C6, {{0x40, 0x7E}, {0x80, 0xA0}}},
+};
+constexpr char16_t k936Rest = 0xE766;
+constexpr char16_t kPrivateFirst = 0xE000, kPrivateLast = 0xF8FF;
+
+bool DecodeOne(Converter& cv, const char* bytes, std::size_t n, char16_t& c);
+
+void BuildUserCells(Converter& cv) {
+  bool any = false;
+  for (const CellRows& r : kCellRows) any = any || r.codePage == cv.codePage;
+  if (!any) return;
+  cv.cellUnit = std::make_unique<char16_t[]>(0x10000);
+  cv.unitCell = std::make_unique<std::uint16_t[]>(kPrivateLast - kPrivateFirst + 1);
+  auto put = [&](int code, char16_t unit) {
+    cv.cellUnit[code] = unit;
+    cv.unitCell[unit - kPrivateFirst] = static_cast<std::uint16_t>(code);
+  };
+  for (const CellRows& r : kCellRows) {
+    if (r.codePage != cv.codePage) continue;
+    char16_t unit = r.firstUnit;
+    for (int lead = r.firstLead; lead <= r.lastLead; ++lead)
+      for (const TrailRange& t : r.trails)
+        for (int trail = t.first; trail <= t.last; ++trail) put(lead * 256 + trail, unit++);
+  }
+  if (cv.codePage != 936) return;
+  char16_t unit = k936Rest;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const int code = lead * 256 + trail;
+      if (trail == 0x7F || cv.cellUnit[code]) continue;
+      const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      char16_t c;
+      if (!DecodeOne(cv, bytes, 2, c)) put(code, unit++);
+    }
+  }
+}
+
+bool UserCell(const Converter& cv, unsigned char lead, unsigned char trail, char16_t& c) {
+  if (!cv.cellUnit) return false;
+  const char16_t u = cv.cellUnit[lead * 256 + trail];
+  if (!u) return false;
+  c = u;
+  return true;
+}
+
+bool UserCellBytes(const Converter& cv, char16_t c, char* bytes) {
+  if (!cv.unitCell || c < kPrivateFirst || c > kPrivateLast) return false;
+  const std::uint16_t code = cv.unitCell[c - kPrivateFirst];
+  if (!code) return false;
+  bytes[0] = static_cast<char>(code >> 8);
+  bytes[1] = static_cast<char>(code & 0xFF);
+  return true;
+}
+
 // The converters of the code pages used so far: one for a run, a few in the tests.
 Converter& ConverterFor(int codePage) {
   static std::vector<std::unique_ptr<Converter>> cache;
@@ -193,7 +223,10 @@ Converter& ConverterFor(int codePage) {
     cv->toUtf16 = iconv_open(kUtf16Native, name.c_str());
     cv->fromUtf16 = iconv_open(name.c_str(), kUtf16Native);
     cv->doubleByte = cv->toUtf16 != kNoIconv && cv->fromUtf16 != kNoIconv;
-    if (!cv->doubleByte) BuildSingleByte(*cv);
+    if (cv->doubleByte)
+      BuildUserCells(*cv);
+    else
+      BuildSingleByte(*cv);
   } else {
     BuildSingleByte(*cv);
   }
@@ -247,8 +280,7 @@ void DecodeDoubleByte(Converter& cv, std::string_view bytes, std::u16string& out
     const auto b = static_cast<unsigned char>(p[i]);
     char16_t c = 0xFFFD;
     if (IsLeadByte(cv.codePage, b) && i + 1 < n &&
-        (DecodeOne(cv, p + i, 2, c) ||
-         DecodeEudc(cv.codePage, b, static_cast<unsigned char>(p[i + 1]), c))) {
+        (UserCell(cv, b, static_cast<unsigned char>(p[i + 1]), c) || DecodeOne(cv, p + i, 2, c))) {
       i += 2;
     } else {
       if (!ExtraSingleByte(cv.codePage, b, c) && !DecodeOne(cv, p + i, 1, c)) c = 0xFFFD;
@@ -278,7 +310,7 @@ void EncodeDoubleByte(Converter& cv, std::u16string_view text, std::string& out)
     char16_t c;
     std::memcpy(&c, ip, 2);
     std::size_t skip = 2;
-    if (EncodeEudc(cv.codePage, c, op)) {
+    if (UserCellBytes(cv, c, op)) {
       // Two bytes for the one unit: the buffer holds two per unit.
       ++op;
       --ol;

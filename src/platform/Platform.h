@@ -54,9 +54,8 @@ void SetAnsiCodePage(int codePage);
 // Appends the UTF-16 decoding of `bytes` to `out`. Single-byte code pages map every byte (the
 // unassigned ones as Windows does), so any bytes round-trip. In a double-byte code page a byte
 // that starts no valid character becomes U+FFFD on its own and decoding resumes at the next byte,
-// so a broken lead byte never takes the character after it. Code page 65001 is UTF-8. Linux and
-// Windows give the same text, except in the cells that Windows alone maps into the private use
-// area in code page 936. Never fails.
+// so a broken lead byte never takes the character after it. Code page 65001 is UTF-8. Linux gives
+// the text that Windows gives, user-defined cells (private use area) included. Never fails.
 void AnsiToUtf16(std::string_view bytes, std::u16string& out);
 // Appends the encoding of `text` in the ANSI code page to `out`, without best-fit look-alikes: a
 // character the code page lacks becomes '?', a surrogate pair one '?'. Every character that
