@@ -1,11 +1,13 @@
 // The ANSI code page on Linux: chosen from the locale name, converted with the C library's iconv.
 //
-// Single-byte code pages are turned into a 256-entry table once, so they decode without iconv and
-// every byte maps: a byte the code page leaves unassigned stands for the code point of the same
-// number (Windows does this for the five holes of 1252), which makes any byte sequence survive a
-// read and a write unchanged. Double-byte code pages go through iconv; an undecodable byte becomes
-// U+FFFD and decoding resumes at the next byte, so a broken lead byte never swallows the ASCII
-// character after it.
+// The aim is the text Windows gives for the same bytes. Single-byte code pages are turned into a
+// 256-entry table once, so they decode without iconv and every byte maps: a byte the code page
+// leaves unassigned stands for what Windows gives it, the code point of the same number (the five
+// holes of 1252) or a private-use character, which makes any byte sequence survive a read and a
+// write unchanged. Double-byte code pages go through iconv, with the user-defined cells that
+// Windows maps into the private use area from a table; an undecodable byte becomes U+FFFD and
+// decoding resumes at the next byte, so a broken lead byte never swallows the ASCII character
+// after it.
 #include <iconv.h>
 
 #include <cerrno>
