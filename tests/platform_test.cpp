@@ -14,8 +14,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/PosixLocale.h"
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -251,14 +249,14 @@ class Recorder : public platform::FormHandler {
 };
 
 TEST(PlatformWindow, HeadlessWindowKeepsItsState) {
-  platform::FormSpec spec;
-  spec.caption = u"t418 - 図面回転";
+  platform::FormSpec layout;
+  layout.caption = u"t418 - 図面回転";
   platform::ControlSpec label;
   label.kind = platform::ControlKind::Label;
   label.caption = u"LabelM";
-  spec.controls.push_back(label);
+  layout.controls.push_back(label);
   Recorder r;
-  platform::Window w(spec, r);
+  platform::Window w(layout, r);
   EXPECT_EQ(w.Caption(), u"t418 - 図面回転");
   EXPECT_FALSE(w.Minimized());
   w.SetMinimized();

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/Unicode.h"
+#include "util/Unicode.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void DecodeUtf8(std::string_view bytes, std::u16string& out) {
     if (p == end) break;
     const unsigned char* q = p;
     while (q < end && *q != '\r' && *q != '\n') ++q;
-    platform::Utf8ToUtf16(
+    Utf8ToUtf16(
         std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)), out);
     p = q;
   }
@@ -139,7 +139,7 @@ void EncodeLines(const std::u16string* lines, std::size_t count, bool utf8, std:
     if (IsAscii(line))
       NarrowAscii(line, out);
     else if (utf8)
-      platform::Utf16ToUtf8(line, out);
+      Utf16ToUtf8(line, out);
     else
       platform::Utf16ToAnsi(line, out);
     out += "\r\n";

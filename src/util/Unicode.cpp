@@ -1,11 +1,9 @@
 // The converters write through a raw pointer into a buffer sized for the worst case and trim it
 // afterwards: they run over every byte of a large drawing, and push_back per unit costs a capacity
 // check per character.
-#include "platform/Unicode.h"
+#include "util/Unicode.h"
 
 #include <cstdint>
-
-namespace platform {
 
 void Utf8ToUtf16(std::string_view bytes, std::u16string& out) {
   const std::size_t base = out.size();
@@ -114,5 +112,3 @@ void Utf16ToUtf8(std::u16string_view text, std::string& out) {
   }
   out.resize(static_cast<std::size_t>(dst - out.data()));
 }
-
-}  // namespace platform
