@@ -34,25 +34,6 @@ std::u16string MeasuredText(double lx1, double ly1, double lx2, double ly2) {
 
 // The shared steps of the appenders.
 struct JGAppender {
-  // Text type, size, cc value and colour of a new text from the output state: a numbered type
-  // takes its sizes and colour from the drawing's text types, type 0 from the free sizes.
-  static void FillTextStyle(const TJGdata& g, TJwwEntText& t) {
-    t.cc = g.w_Mbs;
-    t.cn = g.w_Mjs;
-    if (g.w_Mjs >= 1 && g.w_Mjs <= static_cast<std::int32_t>(jww::kTextTypes)) {
-      const TJwwMojisyu& m = g.Mojisyu[static_cast<std::size_t>(g.w_Mjs)];
-      t.mw = m.W;
-      t.mh = m.H;
-      t.md = m.D;
-      t.att.Col = m.C;
-    } else {
-      t.mw = g.w_MjsW;
-      t.mh = g.w_MjsH;
-      t.md = g.w_MjsD;
-      t.att.Col = g.w_MjsC;
-    }
-  }
-
   // Runs the plain appender and, when it added an entry to `table`, gives that entry `at`.
   template <class T, class Append>
   static T* Restamp(std::int32_t& count, std::vector<T>& table, const TJwwEntAttr& at,
@@ -226,7 +207,7 @@ void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, doubl
   if (StripBlanks(am).empty()) return;
   TJwwEntText& e = NewEntity(jww::kText, EntTextN, EntText);
   e.no = (ano < 0 || ano > 9) ? 0 : ano;
-  JGAppender::FillTextStyle(*this, e);
+  GetCurTextStyle(e);
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -249,7 +230,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   e.lin.y2 = ly2;
   GetCurAttr(e.txt.att);
   e.txt.no = 2;
-  JGAppender::FillTextStyle(*this, e.txt);
+  GetCurTextStyle(e.txt);
   e.txt.x1 = tx1;
   e.txt.y1 = ty1;
   e.txt.x2 = tx2;

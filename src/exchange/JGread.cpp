@@ -259,20 +259,7 @@ struct JGReader {
   // Everything of a text after its attributes; the colour is always the text type's.
   static void FillText(const TJGdata& g, TJwwEntText& t, std::int32_t kind, const Fields& f) {
     t.no = kind;
-    t.cc = g.w_Mbs;
-    t.cn = g.w_Mjs;
-    if (t.cn >= 1 && t.cn <= static_cast<std::int32_t>(jww::kTextTypes)) {
-      const TJwwMojisyu& m = g.Mojisyu[static_cast<std::size_t>(t.cn)];
-      t.mw = m.W;
-      t.mh = m.H;
-      t.md = m.D;
-      t.att.Col = m.C;
-    } else {
-      t.mw = g.w_MjsW;
-      t.mh = g.w_MjsH;
-      t.md = g.w_MjsD;
-      t.att.Col = g.w_MjsC;
-    }
+    g.GetCurTextStyle(t);
     t.x1 = Flt(f, 1);
     t.y1 = Flt(f, 2);
     t.x2 = Flt(f, 3);

@@ -10,6 +10,26 @@ void Release(std::vector<T>& v) {
   std::vector<T>().swap(v);
 }
 
+// The drawing-order list and the fifteen entity tables.
+void ReleaseEntityTables(TJGdata& g) {
+  Release(g.EntNo);
+  Release(g.EntLine);
+  Release(g.EntCirc);
+  Release(g.EntArc);
+  Release(g.EntText);
+  Release(g.EntPnt);
+  Release(g.EntMark);
+  Release(g.EntDim);
+  Release(g.EntBlk);
+  Release(g.EntSld2);
+  Release(g.EntSld3);
+  Release(g.EntSld4);
+  Release(g.EntSldC);
+  Release(g.EntSldE);
+  Release(g.EntSldO);
+  Release(g.EntSldG);
+}
+
 }  // namespace
 
 TJGdata::TJGdata() {
@@ -49,27 +69,13 @@ void TJGdata::DataInit() {
   IPointN = 0;
   WidF = false;
 
-  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  // The reading state starts where the output state starts, plus the reader's own fields.
+  S_Init();
   w_IPNo = 0;
-  w_LGrp = 0;
-  w_Lay = 0;
-  w_Col = 1;
-  w_Ltp = 1;
-  w_Wid = 0;
-  w_Mjs = 1;
-  w_MjsW = 2.0;
-  w_MjsH = 2.0;
-  w_MjsD = 0.0;
-  w_MjsC = 1;
-  w_Mbs = 0;
-  w_Font = jww::kDefaultFont;
   w_Attr = 0;
   w_CrvNo = 0;
   w_CrvFl = false;
   w_DimFl = false;
-  w_PtCol = 1;
-  w_SlCol = 0;
 
   EntSunLine = TJwwEntLine{};
   EntSunLine.att.Col = 1;
@@ -79,22 +85,7 @@ void TJGdata::DataInit() {
   EntN = 0;
   EntLineN = EntCircN = EntArcN = EntTextN = EntPntN = EntMarkN = EntDimN = EntBlkN = 0;
   EntSld2N = EntSld3N = EntSld4N = EntSldCN = EntSldEN = EntSldON = EntSldGN = 0;
-  Release(EntNo);
-  Release(EntLine);
-  Release(EntCirc);
-  Release(EntArc);
-  Release(EntText);
-  Release(EntPnt);
-  Release(EntMark);
-  Release(EntDim);
-  Release(EntBlk);
-  Release(EntSld2);
-  Release(EntSld3);
-  Release(EntSld4);
-  Release(EntSldC);
-  Release(EntSldE);
-  Release(EntSldO);
-  Release(EntSldG);
+  ReleaseEntityTables(*this);
 
   t_MemN = 0;
   Release(t_Mem);
@@ -110,22 +101,7 @@ void TJGdata::DataFree() {
   Release(LayStat);
   Release(LayName);
   Release(IPoints);
-  Release(EntNo);
-  Release(EntLine);
-  Release(EntCirc);
-  Release(EntArc);
-  Release(EntText);
-  Release(EntPnt);
-  Release(EntMark);
-  Release(EntDim);
-  Release(EntBlk);
-  Release(EntSld2);
-  Release(EntSld3);
-  Release(EntSld4);
-  Release(EntSldC);
-  Release(EntSldE);
-  Release(EntSldO);
-  Release(EntSldG);
+  ReleaseEntityTables(*this);
   Release(t_Mem);
   Release(t_PLine);
 }
@@ -159,4 +135,21 @@ void TJGdata::SendMem(std::u16string s) {
 void TJGdata::StopJwwGaibu() {
   t_MemN = 0;
   Release(t_Mem);
+}
+
+void TJGdata::GetCurTextStyle(TJwwEntText& t) const {
+  t.cc = w_Mbs;
+  t.cn = w_Mjs;
+  if (w_Mjs >= 1 && w_Mjs <= static_cast<std::int32_t>(jww::kTextTypes)) {
+    const TJwwMojisyu& m = Mojisyu[static_cast<std::size_t>(w_Mjs)];
+    t.mw = m.W;
+    t.mh = m.H;
+    t.md = m.D;
+    t.att.Col = m.C;
+  } else {
+    t.mw = w_MjsW;
+    t.mh = w_MjsH;
+    t.md = w_MjsD;
+    t.att.Col = w_MjsC;
+  }
 }

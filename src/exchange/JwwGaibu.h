@@ -388,6 +388,10 @@ class TJGdata {
   }
   void AddEntNo(std::int32_t kind, std::int32_t index);
   void GetCurAttr(TJwwEntAttr& att) const;
+  // The text type, sizes, "cc" value and colour a new text takes from the current state: a
+  // numbered type (1..10) its sizes and colour from Mojisyu, any other the free sizes w_MjsW.. and
+  // w_MjsC. Read and appended texts alike.
+  void GetCurTextStyle(TJwwEntText& t) const;
   std::int32_t ToJwwCol(std::int32_t n) const;
   std::int32_t ToJwwLtp(std::int32_t n) const;
   static std::int32_t ColToRGB(std::int32_t col);
