@@ -30,6 +30,20 @@ std::u16string MeasuredText(double lx1, double ly1, double lx2, double ly2) {
   return FloatToText(static_cast<double>(q));
 }
 
+// The fields the circular solids share.
+template <class T>
+void SetRound(T& e, std::int32_t colour, double cx, double cy, double r, double he, double ka,
+              double sa, double da) {
+  e.Color = colour;
+  e.cx = cx;
+  e.cy = cy;
+  e.cr = r;
+  e.he = he;
+  e.ka = ka;
+  e.sa = sa;
+  e.da = da;
+}
+
 }  // namespace
 
 // The shared steps of the appenders.
@@ -291,14 +305,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
   if (jww::TooSmall(ar) || jww::Vanishes(ah)) return;
   if (acod != -1 && acod != 0 && acod != 5 && acod != 100) return;
   TJwwEntSldC& e = NewEntity(jww::kSolidC, EntSldCN, EntSldC);
-  e.Color = w_SlCol;
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
-  e.he = ah;
-  e.ka = aka;
-  e.sa = asa;
-  e.da = ada;
+  SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
 }
 
@@ -307,14 +314,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
   if (jww::TooSmall(ar) || jww::Vanishes(ah)) return;
   if (acod != 0 && acod != 100) return;
   TJwwEntSldC& e = NewEntity(jww::kSolidE, EntSldEN, EntSldE);
-  e.Color = w_SlCol;
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
-  e.he = ah;
-  e.ka = aka;
-  e.sa = asa;
-  e.da = ada;
+  SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
 }
 
@@ -322,14 +322,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
                        double ada, double ari) {
   if (!RingRadiiValid(ar, ari) || jww::Vanishes(ah)) return;
   TJwwEntSldD& e = NewEntity(jww::kSolidO, EntSldON, EntSldO);
-  e.Color = w_SlCol;
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
-  e.he = ah;
-  e.ka = aka;
-  e.sa = asa;
-  e.da = ada;
+  SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
 }
 
@@ -337,14 +330,7 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
                        double ada, double ari) {
   if (!RingRadiiValid(ar, ari) || jww::Vanishes(ah)) return;
   TJwwEntSldD& e = NewEntity(jww::kSolidG, EntSldGN, EntSldG);
-  e.Color = w_SlCol;
-  e.cx = ax;
-  e.cy = ay;
-  e.cr = ar;
-  e.he = ah;
-  e.ka = aka;
-  e.sa = asa;
-  e.da = ada;
+  SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
 }
 
