@@ -93,24 +93,25 @@ struct JGReader {
 
   // --- attribute records -------------------------------------------------------------------------
 
+  // The first record of an attribute also fixes the host's current value.
+  static void Take(bool& first, std::int32_t& current, std::int32_t& reading, std::int32_t n) {
+    if (first) {
+      current = n;
+      first = false;
+    }
+    reading = n;
+  }
+
   static void LayerGroup(TJGdata& g, const Fields& f) {
     const std::int32_t n = HexDigitAt(f[0]);
-    if (g.w_FlgLGrp) {
-      g.CurLGrp = n;
-      g.w_FlgLGrp = false;
-    }
-    g.w_LGrp = n;
+    Take(g.w_FlgLGrp, g.CurLGrp, g.w_LGrp, n);
     if (f.Count() >= 2) g.LGrpStat[static_cast<std::size_t>(n)] = Int(f, 1);
     g.w_CrvFl = false;
   }
 
   static void Layer(TJGdata& g, const Fields& f) {
     const std::int32_t n = HexDigitAt(f[0]);
-    if (g.w_FlgLay) {
-      g.CurLay = n;
-      g.w_FlgLay = false;
-    }
-    g.w_Lay = n;
+    Take(g.w_FlgLay, g.CurLay, g.w_Lay, n);
     const auto i = static_cast<std::size_t>(g.w_LGrp * 16 + n);
     if (f.Count() >= 2 && i < g.LayStat.size()) g.LayStat[i] = Int(f, 1);
     g.w_CrvFl = false;
@@ -118,32 +119,20 @@ struct JGReader {
 
   static void Colour(TJGdata& g, const Fields& f) {
     const std::int32_t n = TextToInt(f[0].substr(2));
-    if (g.w_FlgCol) {
-      g.CurCol = n;
-      g.w_FlgCol = false;
-    }
-    g.w_Col = n;
+    Take(g.w_FlgCol, g.CurCol, g.w_Col, n);
     if (n == jww::kRgbColour && f.Count() >= 2) g.w_SlCol = Int(f, 1);
     g.w_CrvFl = false;
   }
 
   static void LineType(TJGdata& g, const Fields& f) {
     const std::int32_t n = TextToInt(f[0].substr(2));
-    if (g.w_FlgLtp) {
-      g.CurLtp = n;
-      g.w_FlgLtp = false;
-    }
-    g.w_Ltp = n;
+    Take(g.w_FlgLtp, g.CurLtp, g.w_Ltp, n);
     g.w_CrvFl = false;
   }
 
   static void Width(TJGdata& g, const Fields& f) {
     const std::int32_t n = TextToInt(f[0].substr(2));
-    if (g.w_FlgWid) {
-      g.CurWid = n;
-      g.w_FlgWid = false;
-    }
-    g.w_Wid = n;
+    Take(g.w_FlgWid, g.CurWid, g.w_Wid, n);
     g.WidF = true;
     g.w_CrvFl = false;
   }
