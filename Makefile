@@ -2,7 +2,7 @@
 # bundled sample drawing. Both install what they need (as root) on a fresh Debian machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: check asan-check windows-check demo deps-build deps-test build clean
+.PHONY: format-check check asan-check windows-check demo deps-build deps-test build clean
 
 deps-build:
 	scripts/install-deps.sh build
@@ -35,6 +35,10 @@ demo: deps-build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target t418
 	samples/demo.sh build/release/t418 30 1
+
+# Every tracked C++ file as clang-format writes it.
+format-check: deps-test
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

@@ -14,7 +14,7 @@ for group in "$@"; do
     build) pkgs+=(cmake make g++ libgtest-dev libbenchmark-dev) ;;
     test)
       pkgs+=(cmake make g++ libgtest-dev libbenchmark-dev googletest)
-      pkgs+=(mingw-w64 wine wine64 xvfb xauth xdotool libx11-6 locales python3)
+      pkgs+=(mingw-w64 wine wine64 xvfb xauth xdotool libx11-6 locales python3 clang-format)
       want_locales=1
       ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;

@@ -53,8 +53,8 @@ void DecodeUtf8(std::string_view bytes, std::u16string& out) {
     if (p == end) break;
     const unsigned char* q = p;
     while (q < end && *q != '\r' && *q != '\n') ++q;
-    Utf8ToUtf16(
-        std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)), out);
+    Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)),
+                out);
     p = q;
   }
 }
