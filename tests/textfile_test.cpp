@@ -387,6 +387,13 @@ TEST(TextFile, WritingEndsEveryLineWithCrLfInTheChosenEncoding) {
        "b\r\n\xEF\xBF\xBD\r\n"},
       // What the code page cannot hold becomes '?', a surrogate pair one '?'.
       {{u"€\U0001F600x"}, false, "??x\r\n"},
+      // Look-alikes are not written for characters the code page lacks: the yen sign, overline,
+      // em dash, double vertical line, minus sign, wave dash, cent, pound and not signs would
+      // read back as other characters.
+      {{u"\u00A5\u203E\u2014\u2016\u2212\u301C\u00A2\u00A3\u00AC"}, false, "?????????\r\n"},
+      {{u"\u2015\u2225\uFF0D\uFF5E\uFFE0\uFFE1\uFFE2\u00A5"},
+       false,
+       "\x81\x5C\x81\x61\x81\x7C\x81\x60\x81\x91\x81\x92\x81\xCA?\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));

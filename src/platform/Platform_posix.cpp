@@ -273,6 +273,8 @@ struct Converter {
   // Double-byte: the user-defined cells (see BuildUserCells); null when the code page has none.
   std::unique_ptr<char16_t[]> cellUnit;       // lead * 256 + trail -> code unit, 0 = none
   std::unique_ptr<std::uint16_t[]> unitCell;  // code unit - U+E000 -> lead * 256 + trail, 0 = none
+  // Double-byte: the code units that some byte sequence decodes to (see BuildDecodedUnits).
+  std::unique_ptr<bool[]> decoded;
 
   Converter() = default;
   Converter(const Converter&) = delete;
@@ -372,6 +374,7 @@ constexpr char16_t k936Rest = 0xE766;
 constexpr char16_t kPrivateFirst = 0xE000, kPrivateLast = 0xF8FF;
 
 bool DecodeOne(Converter& cv, const char* bytes, std::size_t n, char16_t& c);
+bool IsLeadByte(int codePage, unsigned char b);
 
 void BuildUserCells(Converter& cv) {
   bool any = false;
@@ -420,6 +423,28 @@ bool UserCellBytes(const Converter& cv, char16_t c, char* bytes) {
   return true;
 }
 
+// The C library's converter also writes look-alikes for characters the code page lacks (a yen
+// sign as a backslash, an em dash as the horizontal bar), which would read back as those other
+// characters. Windows, asked for no look-alikes, writes only what decodes to the same character:
+// the units that some sequence decodes to, which this table records.
+void BuildDecodedUnits(Converter& cv) {
+  cv.decoded = std::make_unique<bool[]>(0x10000);
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    char16_t c;
+    if (ExtraSingleByte(cv.codePage, static_cast<unsigned char>(b), c) ||
+        DecodeOne(cv, &byte, 1, c))
+      cv.decoded[c] = true;
+    if (!IsLeadByte(cv.codePage, static_cast<unsigned char>(b))) continue;
+    for (int trail = 0; trail < 256; ++trail) {
+      const char bytes[2] = {byte, static_cast<char>(trail)};
+      if (UserCell(cv, static_cast<unsigned char>(b), static_cast<unsigned char>(trail), c) ||
+          DecodeOne(cv, bytes, 2, c))
+        cv.decoded[c] = true;
+    }
+  }
+}
+
 // The converters of the code pages used so far: one for a run, a few in the tests.
 Converter& ConverterFor(int codePage) {
   static std::vector<std::unique_ptr<Converter>> cache;
@@ -435,10 +460,12 @@ Converter& ConverterFor(int codePage) {
     cv->toUtf16 = iconv_open(kUtf16Native, name.c_str());
     cv->fromUtf16 = iconv_open(name.c_str(), kUtf16Native);
     cv->doubleByte = cv->toUtf16 != kNoIconv && cv->fromUtf16 != kNoIconv;
-    if (cv->doubleByte)
+    if (cv->doubleByte) {
       BuildUserCells(*cv);
-    else
+      BuildDecodedUnits(*cv);
+    } else {
       BuildSingleByte(*cv);
+    }
   } else {
     BuildSingleByte(*cv);
   }
@@ -503,7 +530,7 @@ void DecodeDoubleByte(Converter& cv, std::string_view bytes, std::u16string& out
   out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
-void EncodeDoubleByte(Converter& cv, std::u16string_view text, std::string& out) {
+void EncodeDecodedRun(Converter& cv, std::u16string_view text, std::string& out) {
   const std::size_t base = out.size();
   out.resize(base + text.size() * 2);
   char* ip = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
@@ -544,6 +571,23 @@ void EncodeDoubleByte(Converter& cv, std::u16string_view text, std::string& out)
     iconv(cv.fromUtf16, nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(static_cast<std::size_t>(op - out.data()));
+}
+
+// Runs of units that the code page holds go to the converter; any other unit is written as '?',
+// a surrogate pair as one.
+void EncodeDoubleByte(Converter& cv, std::u16string_view text, std::string& out) {
+  const std::size_t n = text.size();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = text[i];
+    if (c < 0x80 || cv.decoded[c]) continue;
+    EncodeDecodedRun(cv, text.substr(start, i - start), out);
+    out.push_back('?');
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      ++i;
+    start = i + 1;
+  }
+  EncodeDecodedRun(cv, text.substr(start), out);
 }
 
 }  // namespace
