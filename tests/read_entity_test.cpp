@@ -240,6 +240,11 @@ TEST(ReadEntity, SolidsAreReducedWhereCornersCoincide) {
        u"sl 1 1 1.00000000001 1 2 2",
        10,
        {1, 1, 1.00000000001, 1, 2, 2}},
+      // The true difference is 1e-12 + 5e-30; a difference rounded to double would be 1e-12.
+      {"just over 1e-12 apart counts as different",
+       u"sl 9.094947017729282e-13 0 -9.050529822707177e-14 0 5 5",
+       10,
+       {9.094947017729282e-13, 0, -9.050529822707177e-14, 0, 5, 5}},
   };
   for (const SolidCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -83,6 +83,8 @@ TEST(RotateImageText, RewritesInFullFormWithTurnedAngle) {
       {u"^@BMa.bmp,1,2,3,4,5,6,7,-1,2", 10, u"^@BMa.bmp,1,2,3,4,5,16,7,0,2"},
       {u"^@BMa.bmp,0.5,0.25,1e3,-2,1,350", -360, u"^@BMa.bmp,0.5,0.25,1000,-2,1,350"},
       {u"^@BMa.bmp,1,1,0,0,1,10", -30, u"^@BMa.bmp,1,1,0,0,1,340"},
+      // Field 6 plus the angle in extended precision (see the arcs): the picture angle becomes 0.
+      {u"^@BMa.bmp,1,1,0,0,1,1E-10", -0x1.ffffffcp-88, u"^@BMa.bmp,1,1,0,0,1,0"},
       {u"^@BM,1", 45, u"^@BM,1,1,0,0,1,45"},
       // Without a comma after the file name the text keeps its file name: it stays as it is.
       {u"^@BMa.bmp", 30, u"^@BMa.bmp"},
@@ -170,6 +172,10 @@ TEST(RotateDrawing, DegreeAnglesOfArcsAndMarks) {
       {90, -90, 0},
       // A huge angle: 10 + 1e20 rounds to 1e20, whose exact remainder by 360 is 280.
       {10, 1e20, 280},
+      // The sum is formed in extended precision: 1e-10 - 2^-87 + 2^-114 rounds there to the
+      // midpoint between 1e-10 and the double below it, which goes to the even one below, inside
+      // the tolerance of 0. Added as doubles it would stay 1e-10.
+      {1e-10, -0x1.ffffffcp-88, 0},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << r.before << " turned by " << r.angle);

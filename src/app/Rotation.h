@@ -3,6 +3,8 @@
 // Points are turned with RotatePoint (its degree factor is 3.14159265358979 / 180); angle fields
 // that turn with their entity are shifted and brought into 0 <= a < 360 with NormalizeAngle:
 // arcs and marks in degrees, the circular solids in radians through the extended-precision pi.
+// Each shift is summed in extended precision and rounded to double once, as NormalizeAngle's
+// argument.
 // Image-insertion texts ("^@BM...") get their picture angle shifted as well and are written back
 // in their full form. Block insertions never move; dimension texts are never rewritten.
 #pragma once

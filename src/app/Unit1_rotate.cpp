@@ -26,6 +26,12 @@ void ForSelected(std::vector<T>& table, std::int32_t count, bool all, std::int32
   }
 }
 
+// An angle field in degrees turned by `angle`: the sum is formed in extended precision and rounded
+// to double only as the argument of NormalizeAngle, like every other intermediate of the rotation.
+double TurnDegrees(double a, double angle) {
+  return NormalizeAngle(static_cast<double>(static_cast<Extended>(a) + angle));
+}
+
 }  // namespace
 
 RotationRequest ReadRotationArguments(const std::vector<std::u16string>& args) {
@@ -49,7 +55,7 @@ void RotateImageText(std::u16string& st, double angle) {
   double f[6];
   std::int32_t n7, n8, n9;
   ParseImageText(st, name, f[0], f[1], f[2], f[3], f[4], f[5], n7, n8, n9);
-  f[5] = NormalizeAngle(f[5] + angle);
+  f[5] = TurnDegrees(f[5], angle);
   std::u16string out(kImagePrefix);
   out += name;
   for (double v : f) {
@@ -78,7 +84,7 @@ void RotateDrawing(TJGdata& jg, double angle, bool allGroups) {
   ForSelected(jg.EntCirc, jg.EntCircN, all, g, [a](TJwwEntCircle& e) { Turn(e.cx, e.cy, a); });
   ForSelected(jg.EntArc, jg.EntArcN, all, g, [a](TJwwEntArc& e) {
     Turn(e.cx, e.cy, a);
-    e.ka = NormalizeAngle(e.ka + a);
+    e.ka = TurnDegrees(e.ka, a);
   });
   ForSelected(jg.EntText, jg.EntTextN, all, g, [a](TJwwEntText& e) {
     Turn(e.x1, e.y1, a);
@@ -88,7 +94,7 @@ void RotateDrawing(TJGdata& jg, double angle, bool allGroups) {
   ForSelected(jg.EntPnt, jg.EntPntN, all, g, [a](TJwwEntPnt& e) { Turn(e.px, e.py, a); });
   ForSelected(jg.EntMark, jg.EntMarkN, all, g, [a](TJwwEntMark& e) {
     Turn(e.px, e.py, a);
-    e.ang = NormalizeAngle(e.ang + a);
+    e.ang = TurnDegrees(e.ang, a);
   });
   ForSelected(jg.EntDim, jg.EntDimN, all, g, [a](TJwwEntDim& e) {
     Turn(e.lin.x1, e.lin.y1, a);

@@ -51,8 +51,11 @@ struct Pt {
   double x, y;
 };
 
+// The differences are formed in extended precision, where the difference of two corners close
+// enough to matter is exact: rounded to double, a difference just above 1e-12 can become 1e-12.
 bool Same(Pt a, Pt b) {
-  return std::fabs(a.x - b.x) <= jww::kReadEps && std::fabs(a.y - b.y) <= jww::kReadEps;
+  return std::fabs(static_cast<Extended>(a.x) - b.x) <= jww::kReadEps &&
+         std::fabs(static_cast<Extended>(a.y) - b.y) <= jww::kReadEps;
 }
 
 Pt Corner(const Fields& f, std::size_t k) {  // k = 1..4: fields 2k-1, 2k

@@ -15,8 +15,9 @@ inline constexpr std::size_t kMaxFields = 400;
 // Output side and appenders: points coincide when both differences are below it; a value
 // vanishes when its magnitude is at most it.
 inline constexpr double kEps = 1e-10;
-// Reader: points of "sl" records are equal when both differences are at most it.
-inline constexpr double kReadEps = 1e-12;
+// Reader: points of "sl" records are equal when both differences are at most it. Held in extended
+// precision (long double is the library's Extended), like the differences it is compared with.
+inline constexpr long double kReadEps = 1e-12L;
 
 // Tables grow in blocks: when count % kBlock == 1 after an increment, length := count + kBlock - 1.
 inline constexpr std::int32_t kBlock = 1000;
