@@ -207,6 +207,9 @@ TEST(NormalizeAngle, StepsOf360AndTheTolerance) {
       {-tol, 0},   // 360 - 1E-10 rounds to 360 - 9.9986E-11, within the tolerance
       {2E-10, 2E-10},
       {-1E-20, 0},  // the step up rounds to exactly 360, which is then taken off
+      // The step up in extended lands on a halfway point between doubles, which ties to even:
+      // 0x1.67f331be9a000p+8, where a plain double addition gives 0x1.67f331be99fffp+8.
+      {-0x1.99c82cc001001p-5, 0x1.67f331be9a000p+8},
       {1E10 + 0.25, 280.25},
       {-1E10 - 0.25, 79.75},
       {-0.0, 0},
@@ -235,8 +238,8 @@ TEST(NormalizeAngle, StepsOf360AndTheTolerance) {
 TEST(NormalizeAngle, AgreesWithSteppingWhereSteppingEnds) {
   // The stepwise definition, run where it terminates quickly.
   auto stepwise = [](double v) {
-    while (v < 0) v = v + 360;
-    while (v >= 360) v = v - 360;
+    while (v < 0) v = static_cast<double>(static_cast<Extended>(v) + 360);
+    while (v >= 360) v = static_cast<double>(static_cast<Extended>(v) - 360);
     const Extended a = static_cast<Extended>(v), t = AngleTolerance();
     const Extended d = a - 360;
     if (a <= t || (d < 0 ? -d : d) <= t) return 0.0;

@@ -53,9 +53,11 @@ double NormalizeAngle(double angle) {
   // Stepping by 360 is exact while the value's ulp divides 360 (|v| < 2^56), except the last step
   // up from a negative value, which rounds. The exact remainder gives the same value at once, and
   // stays defined where single steps would round or no longer change the value.
+  // Each step is an extended addition rounded to double, like every other sum that is written out;
+  // for the last step up this can differ from a plain double addition in the last bit.
   double v = std::fmod(angle, 360.0);  // exact, |v| < 360, sign of angle
-  if (v < 0) v = v + 360.0;            // rounded to double, like the last step
-  if (v >= 360.0) v = v - 360.0;
+  if (v < 0) v = static_cast<double>(static_cast<Extended>(v) + 360);
+  if (v >= 360.0) v = static_cast<double>(static_cast<Extended>(v) - 360);
   const Extended t = AngleTolerance();
   const Extended a =
       static_cast<Extended>(v) < 0 ? -static_cast<Extended>(v) : static_cast<Extended>(v);
