@@ -111,16 +111,7 @@ void TJGdata::A_Wid(std::int32_t wid) {
 
 void TJGdata::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
                     std::int32_t mode) {
-  if (mode == 1) col = ToJwwCol(col);
-  if (mjs < 0 || mjs > static_cast<std::int32_t>(jww::kTextTypes)) {
-    mjs = CurMjs;
-    if (mjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  NormaliseMjs(mjs, mw, mh, md, col, mode);
   // All five are stored whatever the type, so a later switch to type 0 finds these sizes.
   w_MjsW = mw;
   w_MjsH = mh;

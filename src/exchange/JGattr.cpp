@@ -151,8 +151,8 @@ void TJGdata::S_Wid(std::int32_t wid) {
   w_FlgWid = false;
 }
 
-void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
-                    std::int32_t mode) {
+void TJGdata::NormaliseMjs(std::int32_t& mjs, double& mw, double& mh, double& md, std::int32_t& col,
+                           std::int32_t mode) const {
   if (mode == 1) col = ToJwwCol(col);
   if (mjs < 0 || mjs > 10) {
     mjs = CurMjs;
@@ -163,6 +163,11 @@ void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int3
       col = CurMjsC;
     }
   }
+}
+
+void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
+                    std::int32_t mode) {
+  NormaliseMjs(mjs, mw, mh, md, col, mode);
   const bool write = w_FlgMjs || mjs != w_Mjs ||
                      (mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC));
   if (!write) return;

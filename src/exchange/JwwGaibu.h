@@ -393,6 +393,10 @@ class TJGdata {
   // w_MjsC. Read and appended texts alike.
   void GetCurTextStyle(TJwwEntText& t) const;
   std::int32_t ToJwwCol(std::int32_t n) const;
+  // The arguments of S_Mjs / A_Mjs made valid: mode 1 maps the colour; a type outside 0..10
+  // becomes CurMjs, and when that is 0 the sizes and colour become the host's free ones.
+  void NormaliseMjs(std::int32_t& mjs, double& mw, double& mh, double& md, std::int32_t& col,
+                    std::int32_t mode) const;
   std::int32_t ToJwwLtp(std::int32_t n) const;
   static std::int32_t ColToRGB(std::int32_t col);
 

@@ -25,9 +25,11 @@ void WidenAscii(const unsigned char* p, std::size_t n, std::u16string& out) {
   for (std::size_t i = 0; i < n; ++i) dst[i] = p[i];
 }
 
-// The ANSI decoder gets whole stretches that end at a line break: no code page in use has a CR or
-// LF as the second byte of a double-byte character, so a break never splits one.
-void DecodeAnsi(std::string_view bytes, std::u16string& out) {
+// ASCII runs are widened directly; every other stretch, up to the next line break, goes to
+// `convert`. No code page in use has a CR or LF as the second byte of a double-byte character, so
+// a break never splits one.
+template <class Convert>
+void DecodeByRuns(std::string_view bytes, std::u16string& out, Convert convert) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* const end = p + bytes.size();
   while (p < end) {
@@ -37,26 +39,18 @@ void DecodeAnsi(std::string_view bytes, std::u16string& out) {
     if (p == end) break;
     const unsigned char* q = p;
     while (q < end && *q != '\r' && *q != '\n') ++q;
-    platform::AnsiToUtf16(
-        std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)), out);
+    convert(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)),
+            out);
     p = q;
   }
 }
 
+void DecodeAnsi(std::string_view bytes, std::u16string& out) {
+  DecodeByRuns(bytes, out, platform::AnsiToUtf16);
+}
+
 void DecodeUtf8(std::string_view bytes, std::u16string& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const unsigned char* const end = p + bytes.size();
-  while (p < end) {
-    const std::size_t run = AsciiRun(p, end);
-    WidenAscii(p, run, out);
-    p += run;
-    if (p == end) break;
-    const unsigned char* q = p;
-    while (q < end && *q != '\r' && *q != '\n') ++q;
-    Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p)),
-                out);
-    p = q;
-  }
+  DecodeByRuns(bytes, out, Utf8ToUtf16);
 }
 
 // UTF-16 code units are taken as they stand, lone surrogates included (the tokenizer keeps them);
