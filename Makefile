@@ -2,13 +2,16 @@
 # bundled sample drawing. Both install what they need (as root) on a fresh Debian machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: format-check check asan-check windows-check demo deps-build deps-test build clean
+.PHONY: format-check check asan-check windows-check demo bench deps-build deps-test deps-bench build clean
 
 deps-build:
 	scripts/install-deps.sh build
 
 deps-test:
 	scripts/install-deps.sh test
+
+deps-bench:
+	scripts/install-deps.sh bench
 
 build: deps-test
 	cmake --preset release
@@ -35,6 +38,13 @@ demo: deps-build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target t418
 	samples/demo.sh build/release/t418 30 1
+
+# Whole runs of the tool beside the floor program at 10,000, 100,000 and 1,000,000 entities: a
+# table of medians and a plot in build/bench (scripts/bench.sh).
+bench: deps-bench
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target t418 gen_drawing
+	scripts/bench.sh build/release
 
 # Every tracked C++ file as clang-format writes it.
 format-check: deps-test

@@ -5,6 +5,7 @@
 #          virtual display, xdotool for the keyboard tests, and the Japanese and German locales
 #          (wine takes its ANSI code page from the first, the tests the decimal comma from the second),
 #          python3 for the exact model the rotation answers are checked against
+#   bench  build, plus GNU time (peak memory of whole runs) and gnuplot (the plot of scripts/bench.sh)
 set -euo pipefail
 
 pkgs=()
@@ -17,6 +18,7 @@ for group in "$@"; do
       pkgs+=(mingw-w64 wine wine64 xvfb xauth xdotool libx11-6 locales python3 clang-format)
       want_locales=1
       ;;
+    bench) pkgs+=(cmake make g++ libgtest-dev libbenchmark-dev time gnuplot-nox) ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
   esac
 done
