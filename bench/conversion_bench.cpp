@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ReferenceFloatText.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -96,6 +97,23 @@ void BM_FloatToChars(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(BM_FloatToChars);
+
+// The digit generator FloatToChars replaced (one digit per division, rounding by hand), which
+// gives the same texts.
+void BM_FloatToCharsDivisionDigits(benchmark::State& state) {
+  const auto& values = Values();
+  char16_t buf[kFloatTextMax];
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (double d : values) {
+      total += reference::FloatToChars(d, buf);
+      benchmark::DoNotOptimize(buf);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_FloatToCharsDivisionDigits);
 
 void BM_StdToCharsGeneral15(benchmark::State& state) {
   const auto& values = Values();

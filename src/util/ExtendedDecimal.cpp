@@ -5,12 +5,7 @@
 
 namespace {
 
-// 10^0 .. 10^27, each exact in the 64-bit mantissa.
-constexpr Extended kExact[28] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
-};
+using extended_decimal::kExact;
 
 // 10^(16 * 2^k), k = 0 .. 8, rounded to nearest extended (hexadecimal literals are exact).
 constexpr Extended kBinaryPowers[9] = {
@@ -36,9 +31,4 @@ Extended ExtendedPowerOfTen(std::int64_t n) {
   for (int k = 0; q != 0; ++k, q >>= 1)
     if (q & 1) r = r * kBinaryPowers[k];
   return r;
-}
-
-Extended ScaleByPowerOfTen(Extended v, std::int64_t p) {
-  if (p >= 0) return v * ExtendedPowerOfTen(p);
-  return v / ExtendedPowerOfTen(-p);
 }

@@ -41,16 +41,57 @@ std::size_t WriteDigits(std::uint64_t v, char16_t* out) {
   return n;
 }
 
-// |x| * 10^(18 - e) rounded to an integer, ties to even; 10^19 or more is returned as kTen18 * 10
-// (the caller only needs to know it has more than 18 digits).
+// |x| * 10^(18 - e) rounded to an integer, ties to even; 2 * 10^18 or more comes back as
+// kTen18 * 10 (the caller only needs to know it has more than 18 digits). The rounding is one
+// extended addition of 2^63: the sum lies in [2^63, 2^64), where the format holds exactly the
+// integers, so the addition rounds to the nearest integer, ties to even (2^63 is even), and the
+// 64-bit mantissa of the sum is that integer plus 2^63. No conversion instruction is needed, and
+// so no switch of the rounding mode.
 std::uint64_t EighteenDigits(Extended x, int e) {
   const Extended scaled = ScaleByPowerOfTen(x, 18 - e);
-  if (!(scaled < 1e19L)) return kTen18 * 10;
-  std::uint64_t n = static_cast<std::uint64_t>(scaled);     // truncates; exact below 2^64
-  const Extended frac = scaled - static_cast<Extended>(n);  // exact
-  if (frac > 0.5L || (frac == 0.5L && (n & 1) != 0)) ++n;
-  return n;
+  if (!(scaled < 2e18L)) return kTen18 * 10;
+  const Extended sum = scaled + 0x1p63L;
+  std::uint64_t mantissa;
+  std::memcpy(&mantissa, &sum, sizeof mantissa);  // the low 8 bytes of the 80-bit format
+  return mantissa - (1ull << 63);
 }
+
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void WritePair(std::uint32_t v, char16_t* out) {  // v < 100
+  out[0] = static_cast<char16_t>(kDigitPairs[2 * v]);
+  out[1] = static_cast<char16_t>(kDigitPairs[2 * v + 1]);
+}
+
+// The 15 digits of 10^14 <= d < 10^15, two at a time in 32-bit arithmetic.
+void WriteFifteenDigits(std::uint64_t d, char16_t* out) {
+  std::uint32_t hi = static_cast<std::uint32_t>(d / 100000000);  // 7 digits
+  std::uint32_t lo = static_cast<std::uint32_t>(d % 100000000);  // 8 digits
+  out[0] = static_cast<char16_t>(u'0' + hi / 1000000);
+  hi %= 1000000;
+  WritePair(hi / 10000, out + 1);
+  WritePair(hi / 100 % 100, out + 3);
+  WritePair(hi % 100, out + 5);
+  WritePair(lo / 1000000, out + 7);
+  WritePair(lo / 10000 % 100, out + 9);
+  WritePair(lo / 100 % 100, out + 11);
+  WritePair(lo % 100, out + 13);
+}
+
+// 10^-20 .. 10^22 as doubles: the first guess of the exponent is refined against them. A power
+// that is not exact as a double can make the guess one off near it; the caller's range check
+// corrects that, so the guess only saves the second scaling.
+constexpr int kGuessLow = -20, kGuessHigh = 22;
+constexpr double kGuessPowers[] = {
+    1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10,
+    1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,
+    1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,
+    1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,
+};
 
 }  // namespace
 
@@ -207,7 +248,9 @@ std::size_t FloatToChars(double value, char16_t* out) {
   // 2^e2 <= |x| < 2^(e2 + 1); the first guess of E is floor(e2 * log10 2) + 1, which is E or E - 1.
   const int e2 = biased != 0 ? biased - 1023 : -1075 + static_cast<int>(std::bit_width(fraction));
   int e = static_cast<int>((static_cast<std::int64_t>(e2) * 1292913986ll) >> 32) + 1;
-  const Extended x = value < 0 ? -static_cast<Extended>(value) : static_cast<Extended>(value);
+  const double magnitude = value < 0 ? -value : value;
+  if (e >= kGuessLow && e <= kGuessHigh && magnitude >= kGuessPowers[e - kGuessLow]) ++e;
+  const Extended x = magnitude;
   std::uint64_t n = EighteenDigits(x, e);
   for (int guard = 0; guard < 4 && (n >= kTen18 || n < kTen17); ++guard) {
     e += n >= kTen18 ? 1 : -1;
@@ -221,9 +264,10 @@ std::size_t FloatToChars(double value, char16_t* out) {
     d = 100000000000000ull;
     ++e;
   }
-  while (d % 10 == 0) d /= 10;
-  char16_t digits[16];
-  const std::size_t nd = WriteDigits(d, digits);
+  char16_t digits[15];
+  WriteFifteenDigits(d, digits);
+  std::size_t nd = 15;
+  while (digits[nd - 1] == u'0') --nd;  // digits[0] is not 0
 
   std::size_t k = 0;
   if (neg) out[k++] = u'-';
