@@ -38,7 +38,7 @@ class LineBuf {
     n_ += IntToChars(value, buf_ + n_);
   }
   // The whole line, with `text` (if any) after a blank and a double quote, unquoted at the end.
-  std::u16string Take() const { return std::u16string(buf_, n_); }
+  std::u16string_view Take() const { return std::u16string_view(buf_, n_); }
   std::u16string TakeWithText(std::u16string_view text) {
     buf_[n_++] = u' ';
     buf_[n_++] = u'"';

@@ -561,11 +561,19 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-  static const std::u16string kNothing = u"hq";
-  const bool empty = t_MemN <= 0;
-  const std::u16string* lines = empty ? &kNothing : t_Mem.data();
-  const std::size_t count = empty ? 1 : static_cast<std::size_t>(t_MemN);
-  if (WriteTextLines(fn, lines, count, MojiCode)) return true;
+  std::string image;
+  const auto collect = [&image](std::string_view piece) {
+    image.append(piece);
+    return true;
+  };
+  if (t_MemN <= 0) {
+    TJwwLines nothing;
+    nothing.push_back(u"hq");
+    nothing.Write(1, MojiCode, collect);
+  } else {
+    t_Mem.Write(static_cast<std::size_t>(t_MemN), MojiCode, collect);
+  }
+  if (platform::WriteFileBytes(fn, image)) return true;
   if (SafeFileExists(fn)) SafeDeleteFile(fn);
   return false;
 }

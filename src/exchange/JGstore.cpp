@@ -1,4 +1,5 @@
 // The drawing store: construction, defaults, release and the append protocol.
+#include <algorithm>
 #include <utility>
 
 #include "exchange/JwwGaibu.h"
@@ -88,7 +89,7 @@ void TJGdata::DataInit() {
   ReleaseEntityTables(*this);
 
   t_MemN = 0;
-  Release(t_Mem);
+  t_Mem.clear();
   t_PLineN = 0;
   Release(t_PLine);
   aCol = 0;
@@ -102,7 +103,7 @@ void TJGdata::DataFree() {
   Release(LayName);
   Release(IPoints);
   ReleaseEntityTables(*this);
-  Release(t_Mem);
+  t_Mem.clear();
   Release(t_PLine);
 }
 
@@ -126,15 +127,21 @@ void TJGdata::GetCurAttr(TJwwEntAttr& att) const {
   att.Attr = w_Attr;
 }
 
-void TJGdata::SendMem(std::u16string s) {
+void TJGdata::SendMem(std::u16string_view s) {
   ++t_MemN;
-  GrowTable(t_Mem, t_MemN);
-  t_Mem[static_cast<std::size_t>(t_MemN - 1)] = std::move(s);
+  // The count is public: the line becomes entry t_MemN - 1 whatever the buffer held, entries
+  // beyond it are dropped and missing ones are empty.
+  const auto at = static_cast<std::size_t>(std::max(t_MemN - 1, std::int32_t{0}));
+  if (t_Mem.size() != at) {
+    t_Mem.truncate(at);
+    while (t_Mem.size() < at) t_Mem.push_back(u"");
+  }
+  t_Mem.push_back(s);
 }
 
 void TJGdata::StopJwwGaibu() {
   t_MemN = 0;
-  Release(t_Mem);
+  t_Mem.clear();
 }
 
 void TJGdata::GetCurTextStyle(TJwwEntText& t) const {

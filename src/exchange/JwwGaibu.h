@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "exchange/JwwFormat.h"
+#include "exchange/JwwLines.h"
 
 struct TJwwEntAttr {
   std::int32_t IPNo = 0;  // indicated point from "hhp" (0 = none)
@@ -160,8 +161,9 @@ class TJGdata {
   // Writes the buffer ("hq" when empty) with CR LF after each line, UTF-8 with BOM when MojiCode,
   // else the ANSI code page. On failure deletes `fn` and gives false.
   bool SaveTempFile(const std::u16string& fn);
-  // Appends one complete line (without line break) to the output buffer.
-  void SendMem(std::u16string s);
+  // Appends one complete line (without line break) to the output buffer, as entry t_MemN - 1
+  // after counting it in t_MemN.
+  void SendMem(std::u16string_view s);
   // Splits one line into fields (at most 400; the rules are in JGtokenize.h) and hands it to the
   // first row of the keyword table that takes it; a line no row takes is ignored.
   void ParseLine(std::u16string_view line);
@@ -356,8 +358,12 @@ class TJGdata {
   std::vector<TJwwEntSldD> EntSldG;
 
   // --- output ------------------------------------------------------------------------------------
+  // The output buffer holds its lines as bytes (JwwLines.h), not one string per line: t_Mem[i]
+  // gives line i back as it was appended, t_Mem.size() is the number of lines held (not a length
+  // grown in blocks). t_MemN is the count of the format; SendMem puts its line at entry
+  // t_MemN - 1, and SaveTempFile writes entries 0 to t_MemN - 1.
   std::int32_t t_MemN = 0;
-  std::vector<std::u16string> t_Mem;
+  TJwwLines t_Mem;
   std::int32_t t_PLineN = 0;
   std::vector<TJwwPLine> t_PLine;    // exactly t_PLineN entries
   std::int32_t aCol = 0, aSCol = 0;  // packed RGB of the colour / solid colour last set by A_

@@ -63,5 +63,7 @@ struct TJGdataProbe {
 
 // Lines of the output buffer, for comparisons.
 inline std::vector<std::u16string> OutputLines(const TJGdata& g) {
-  return std::vector<std::u16string>(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
+  std::vector<std::u16string> lines;
+  for (std::int32_t i = 0; i < g.t_MemN; ++i) lines.push_back(g.t_Mem[static_cast<std::size_t>(i)]);
+  return lines;
 }

@@ -1,0 +1,61 @@
+// The output buffer of the store: the lines of the answer as bytes, not one string per line.
+//
+// Every line is kept in the form the file will most likely need: UTF-8, a lone surrogate in the
+// three-byte form of its code point (so the line reads back exactly as it was given), and CR LF
+// after it. Lines lie end to end in blocks of at least 1 MiB, a line never split across two, so
+// a drawing of a million entities costs its bytes plus one offset per line, and writing the
+// answer out is one pass over the blocks (mostly copied as they stand: see Write).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TJwwLines {
+ public:
+  TJwwLines() = default;
+  TJwwLines(const TJwwLines&) = delete;
+  TJwwLines& operator=(const TJwwLines&) = delete;
+  TJwwLines(TJwwLines&&) = default;
+  TJwwLines& operator=(TJwwLines&&) = default;
+
+  // Number of lines held.
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  // Appends one line (without line break).
+  void push_back(std::u16string_view line);
+  // Line i (i < size()) as it was appended.
+  std::u16string operator[](std::size_t i) const;
+  // Keeps the first `count` lines (no effect when there are no more).
+  void truncate(std::size_t count);
+  // Drops every line and gives the memory back.
+  void clear();
+
+  // Hands the file image of the first `count` lines (at most size()) to `sink`, in order, as a
+  // sequence of pieces: with `utf8`, the byte-order mark and then the lines in UTF-8, a lone
+  // surrogate written as U+FFFD; otherwise the lines in the ANSI code page
+  // (platform::Utf16ToAnsi). CR LF follows every line. Stops and gives false as soon as the sink
+  // does. Blocks that need no conversion (ASCII, or UTF-8 without a lone surrogate) are handed
+  // over as they stand.
+  bool Write(std::size_t count, bool utf8, const std::function<bool(std::string_view)>& sink) const;
+
+ private:
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0, capacity = 0;
+    std::size_t firstLine = 0;   // number of the block's first line
+    bool ascii = true;           // every byte below 0x80
+    bool loneSurrogate = false;  // holds the three-byte form of a lone surrogate
+  };
+  Block& Room(std::size_t bytes);
+  std::size_t BlockOf(std::size_t line) const;
+  std::size_t Begin(const Block& b, std::size_t line) const {
+    return line == b.firstLine ? 0 : ends_[line - 1];
+  }
+
+  std::vector<Block> blocks_;
+  std::vector<std::size_t> ends_;  // per line: the end of its CR LF within its block
+};
