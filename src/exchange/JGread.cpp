@@ -13,11 +13,12 @@
 #include "exchange/JGtokenize.h"
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
+#include "util/Parallel.h"
 #include "util/TextFile.h"
 
 namespace {
 
-using Fields = TLineFields;
+using Fields = TFieldsView;
 using View = std::u16string_view;
 
 // A scratch buffer grown by one abnormally long line is given back afterwards instead of being
@@ -29,7 +30,7 @@ bool Begins(View f0, View key) {
 }
 
 double Flt(const Fields& f, std::size_t i) {
-  return TextToFloat(f[i]);
+  return f.Real(i);
 }
 
 std::int32_t Int(const Fields& f, std::size_t i) {
@@ -532,21 +533,130 @@ struct JGReader {
     }
     if (n == 4) Line(g, f);
   }
+
+  // --- reading a whole file ----------------------------------------------------------------------
+  //
+  // The text is cut at line breaks into chunks. Worker threads decode and split the lines of a
+  // chunk and convert every field with TextToFloat ahead (pure work, the same on any thread); the
+  // calling thread then hands the chunk's lines, in file order, to the keyword table, which alone
+  // touches the store. A line holding characters for the ANSI code page converter is left whole
+  // for the calling thread, the only one that may use it. So the store is filled exactly as by
+  // ParseLine on every line in turn, whatever the number of threads.
+
+  struct PreparedLine {
+    std::size_t first = 0;  // index of its first field in starts/reals
+    std::size_t count = 0;  // field count; 0 marks a line left whole (raw)
+    std::string_view raw;
+  };
+  struct PreparedChunk {
+    std::u16string text;              // the fields of all lines, end to end
+    std::vector<std::size_t> starts;  // per line: count + 1 field starts in text
+    std::vector<double> reals;        // aligned with starts
+    std::vector<PreparedLine> lines;
+    std::u16string decoded, fields;  // scratch
+  };
+
+  static constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
+
+  // The ends of the chunks: each after a line break (a CR LF kept whole), the last at the end.
+  static std::vector<std::size_t> ChunkEnds(std::string_view body) {
+    std::vector<std::size_t> ends;
+    std::size_t pos = 0;
+    while (body.size() - pos > kChunkBytes) {
+      std::size_t p = pos + kChunkBytes;
+      while (p < body.size() && body[p] != '\r' && body[p] != '\n') ++p;
+      if (p == body.size()) break;
+      if (body[p] == '\r' && p + 1 < body.size() && body[p + 1] == '\n') ++p;
+      pos = p + 1;
+      ends.push_back(pos);
+    }
+    if (ends.empty() || ends.back() != body.size()) ends.push_back(body.size());
+    return ends;
+  }
+
+  // Calls f(line) for every line of the bytes, split as ForEachLine splits a text.
+  template <class F>
+  static void ForEachByteLine(std::string_view bytes, F&& f) {
+    std::size_t start = 0;
+    const std::size_t n = bytes.size();
+    while (start < n) {
+      std::size_t end = start;
+      while (end < n && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+      f(bytes.substr(start, end - start));
+      if (end < n && bytes[end] == '\r') {
+        ++end;
+        if (end < n && bytes[end] == '\n') ++end;
+      } else if (end < n) {
+        ++end;
+      }
+      start = end;
+    }
+  }
+
+  static void Prepare(std::string_view bytes, TextEncoding encoding, PreparedChunk& c) {
+    c.text.clear();
+    c.starts.clear();
+    c.reals.clear();
+    c.lines.clear();
+    ForEachByteLine(bytes, [&](std::string_view line) {
+      if (encoding == TextEncoding::Ansi && !IsAsciiBytes(line)) {
+        c.lines.push_back(PreparedLine{0, 0, line});
+        return;
+      }
+      c.decoded.clear();
+      DecodeLine(line, encoding, c.decoded);
+      TLineFields f(c.fields);
+      f.Split(c.decoded);
+      const std::size_t n = f.Count(), base = c.text.size(), first = c.starts.size();
+      c.text.append(c.fields.data(), f.Start(n));
+      for (std::size_t i = 0; i <= n; ++i) c.starts.push_back(base + f.Start(i));
+      for (std::size_t i = 0; i < n; ++i) c.reals.push_back(TextToFloat(f[i]));
+      c.reals.push_back(0.0);
+      c.lines.push_back(PreparedLine{first, n, {}});
+      if (c.fields.size() > kKeepScratch) std::u16string().swap(c.fields);
+    });
+    if (c.text.capacity() > 4 * kKeepScratch) std::u16string().swap(c.text);
+  }
+
+  static void Apply(TJGdata& g, TextEncoding encoding, PreparedChunk& c, std::u16string& line) {
+    for (const PreparedLine& l : c.lines) {
+      if (l.count == 0) {
+        line.clear();
+        DecodeLine(l.raw, encoding, line);
+        g.ParseLine(line);
+        continue;
+      }
+      const Fields f(c.text.data(), c.starts.data() + l.first, l.count, c.reals.data() + l.first);
+      if (f.Count() > 1 || !f[0].empty()) Dispatch(g, f);
+    }
+  }
+
+  static void ReadLines(TJGdata& g, std::string_view body, TextEncoding encoding) {
+    const std::vector<std::size_t> ends = ChunkEnds(body);
+    const unsigned threads = WorkerCount();
+    std::u16string line;
+    OrderedPipeline<PreparedChunk>(
+        ends.size(), threads, threads + 4,
+        [&](std::size_t k, PreparedChunk& c) {
+          const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+          Prepare(body.substr(begin, ends[k] - begin), encoding, c);
+        },
+        [&](std::size_t, PreparedChunk& c) { Apply(g, encoding, c, line); });
+  }
 };
 
 void TJGdata::ParseLine(std::u16string_view line) {
   TLineFields f(w_FieldBuf);
   f.Split(line);
-  if (f.Count() > 1 || !f[0].empty()) JGReader::Dispatch(*this, f);
+  if (f.Count() > 1 || !f[0].empty()) JGReader::Dispatch(*this, f.View());
   if (w_FieldBuf.size() > kKeepScratch) std::u16string().swap(w_FieldBuf);
 }
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
   if (!SafeFileExists(fn)) return true;
-  std::u16string text;
-  TextEncoding encoding = TextEncoding::Ansi;
-  switch (ReadTextFile(fn, text, encoding)) {
+  std::string image;
+  switch (platform::ReadFileBytes(fn, image)) {
     case platform::ReadResult::Missing:
       return true;
     case platform::ReadResult::Failed:
@@ -554,8 +664,17 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     case platform::ReadResult::Ok:
       break;
   }
-  MojiCode = encoding == TextEncoding::Utf8;
-  // The decoder has already ended the text at a NUL, so nothing after one is read.
+  TextEncoding encoding = TextEncoding::Ansi;
+  std::string_view body;
+  if (TextBytes(image, body, encoding)) {
+    MojiCode = encoding == TextEncoding::Utf8;
+    // The body already ends at a NUL, so nothing after one is read.
+    JGReader::ReadLines(*this, body, encoding);
+    return true;
+  }
+  std::u16string text;
+  DecodeText(image, text, encoding);
+  std::string().swap(image);
   ForEachLine(text, [this](View line) { ParseLine(line); });
   return true;
 }

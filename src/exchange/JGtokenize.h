@@ -22,6 +22,34 @@
 #include <string_view>
 
 #include "exchange/JwwFormat.h"
+#include "util/MyFunc.h"
+
+// A split line as the reader's handlers see it: the field texts and, when whoever split the line
+// converted them ahead (on a worker thread), each field's value as TextToFloat gives it.
+class TFieldsView {
+ public:
+  // Field i is text[starts[i], starts[i+1]); `reals` holds count values or is null.
+  TFieldsView(const char16_t* text, const std::size_t* starts, std::size_t count,
+              const double* reals)
+      : text_(text), starts_(starts), count_(count), reals_(reals) {}
+  std::size_t Count() const { return count_; }
+  // "" for i >= Count().
+  std::u16string_view operator[](std::size_t i) const {
+    if (i >= count_) return {};
+    return std::u16string_view(text_ + starts_[i], starts_[i + 1] - starts_[i]);
+  }
+  // TextToFloat of field i (0 for i >= Count()).
+  double Real(std::size_t i) const {
+    if (i >= count_) return 0.0;
+    return reals_ ? reals_[i] : TextToFloat((*this)[i]);
+  }
+
+ private:
+  const char16_t* text_;
+  const std::size_t* starts_;
+  std::size_t count_;
+  const double* reals_;
+};
 
 class TLineFields {
  public:
@@ -38,6 +66,12 @@ class TLineFields {
     if (i >= count_ || i >= jww::kMaxFields) return {};
     return std::u16string_view(buf_.data() + start_[i], start_[i + 1] - start_[i]);
   }
+  // The fields as a view, valid until the next Split; `reals` as TFieldsView takes it.
+  TFieldsView View(const double* reals = nullptr) const {
+    return TFieldsView(buf_.data(), start_.data(), count_, reals);
+  }
+  // Field i's start in the scratch buffer (i <= Count()).
+  std::size_t Start(std::size_t i) const { return start_[i]; }
 
  private:
   std::u16string& buf_;

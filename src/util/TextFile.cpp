@@ -90,6 +90,34 @@ void NarrowAscii(const std::u16string& line, std::string& out) {
 
 }  // namespace
 
+bool TextBytes(std::string_view image, std::string_view& body, TextEncoding& encoding) {
+  auto starts = [&](std::string_view mark) { return image.substr(0, mark.size()) == mark; };
+  if (starts("\xEF\xBB\xBF")) {
+    encoding = TextEncoding::Utf8;
+    body = UpToNul(image.substr(3));
+    return true;
+  }
+  if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+    encoding = starts("\xFF\xFE") ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+    return false;
+  }
+  encoding = TextEncoding::Ansi;
+  body = UpToNul(image);
+  return true;
+}
+
+void DecodeLine(std::string_view bytes, TextEncoding encoding, std::u16string& out) {
+  if (encoding == TextEncoding::Utf8)
+    DecodeUtf8(bytes, out);
+  else
+    DecodeAnsi(bytes, out);
+}
+
+bool IsAsciiBytes(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  return AsciiRun(p, p + bytes.size()) == bytes.size();
+}
+
 void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding) {
   text.clear();
   auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };

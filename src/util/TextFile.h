@@ -18,6 +18,21 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 // surrogates included, and an odd last byte becomes U+FFFD. A NUL character ends the text.
 void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding);
 
+// The text of a file image still in its bytes, for readers that decode it line by line: true when
+// the image is UTF-8 with a byte-order mark or in the ANSI code page, with `body` the bytes that
+// DecodeText decodes (after the mark, up to a NUL) and `encoding` as DecodeText sets it; false for
+// UTF-16, which only DecodeText reads. Lines split from `body` at CR and LF bytes and decoded
+// with DecodeLine give the lines of DecodeText's text: no character of these encodings has a CR
+// or LF byte inside it.
+bool TextBytes(std::string_view image, std::string_view& body, TextEncoding& encoding);
+// Appends the decoding of one line's bytes (no CR or LF among them) in `encoding` (Ansi or Utf8)
+// to `out`, as DecodeText decodes them within a whole text. ASCII is widened here; only bytes of
+// other characters reach the code page converter, which only the main thread may use: IsAscii
+// tells a caller on another thread whether the line needs it.
+void DecodeLine(std::string_view bytes, TextEncoding encoding, std::u16string& out);
+// No byte of `bytes` is 0x80 or above.
+bool IsAsciiBytes(std::string_view bytes);
+
 // Reads and decodes a file. Missing: no such file; Failed: it exists but could not be read (text
 // is then empty).
 platform::ReadResult ReadTextFile(const std::u16string& path, std::u16string& text,

@@ -1,0 +1,82 @@
+// Worker threads for the bulk work of a run (reading and writing a large drawing).
+//
+// Every worker sets the x87 precision to the 64-bit mantissa before it computes anything: a new
+// thread does not inherit the control word of the thread that started it on every system, and the
+// number conversions are exact only with it. The results never depend on the number of threads:
+// work is split into items whose results are used in item order.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The number of threads to use: T418_THREADS from the environment when it is a positive number
+// (at most 256), else the hardware's thread count (at most 16), at least 1.
+unsigned WorkerCount();
+
+// Prepares the calling worker thread for exact arithmetic; true when x87 runs with the 64-bit
+// mantissa afterwards.
+bool PrepareWorkerThread();
+
+// Makes items 0 to n - 1 with make(k, slot) on `threads` threads (the calling thread only makes
+// items itself when threads is 1), at most `window` items ahead of their use, and hands them in
+// order to use(k, slot) on the calling thread. A slot is reused for item k + window once item k
+// has been used. With one thread every item is made and used in turn.
+template <class T, class Make, class Use>
+void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&& make, Use&& use) {
+  if (window == 0) window = 1;
+  std::vector<T> slots(window);
+  if (threads <= 1 || n <= 1) {
+    for (std::size_t k = 0; k < n; ++k) {
+      make(k, slots[k % window]);
+      use(k, slots[k % window]);
+    }
+    return;
+  }
+  std::mutex m;
+  std::condition_variable changed;
+  std::size_t next = 0, used = 0;
+  std::vector<std::size_t> made(window, 0);  // item number + 1 of what the slot holds
+  auto worker = [&]() {
+    PrepareWorkerThread();
+    for (;;) {
+      std::size_t k;
+      {
+        std::unique_lock lock(m);
+        if (next >= n) return;
+        k = next++;
+        changed.wait(lock, [&] { return k < used + window; });
+      }
+      make(k, slots[k % window]);
+      {
+        std::lock_guard lock(m);
+        made[k % window] = k + 1;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  const std::size_t count = threads < n ? threads : n;
+  pool.reserve(count);
+  for (std::size_t t = 0; t < count; ++t) pool.emplace_back(worker);
+  for (std::size_t k = 0; k < n; ++k) {
+    {
+      std::unique_lock lock(m);
+      changed.wait(lock, [&] { return made[k % window] == k + 1; });
+    }
+    use(k, slots[k % window]);
+    {
+      std::lock_guard lock(m);
+      ++used;
+    }
+    changed.notify_all();
+  }
+  for (auto& t : pool) t.join();
+}
+
+// Runs f(k) for k = 0 to n - 1 on up to `threads` threads, the calling one included; returns when
+// all are done.
+void ParallelFor(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& f);
