@@ -35,7 +35,7 @@ std::string Repeat(const std::string& body, int times) {
     if (e == std::string::npos) e = body.size();
     lines.push_back(body.substr(s, e - s));
     s = e < body.size() && body[e] == '\r' && e + 1 < body.size() && body[e + 1] == '\n' ? e + 2
-                                                                                        : e + 1;
+                                                                                         : e + 1;
   }
   static const char* kBreaks[] = {"\r\n", "\n", "\r"};
   std::string out;
@@ -102,8 +102,8 @@ TEST(ReadChunks, Utf8WithEveryLineBreak) {
 TEST(ReadChunks, CutBetweenCrAndLf) {
   // Chunks are cut near every 128 KiB: a first line that puts a CR at such a position, and a
   // lone CR and LF at the next ones, with lines around them that must stay whole.
-  for (const std::size_t at : {std::size_t{128} << 10, (std::size_t{128} << 10) - 1,
-                               (std::size_t{128} << 10) + 1}) {
+  for (const std::size_t at :
+       {std::size_t{128} << 10, (std::size_t{128} << 10) - 1, (std::size_t{128} << 10) + 1}) {
     std::string image = "zz" + std::string(at - 2, 'a') + "\r\n";
     for (int i = 0; image.size() < (std::size_t{600} << 10); ++i)
       image += std::to_string(i) + " 1.5 2 " + std::to_string(i * 3) + (i % 2 ? "\r" : "\r\n");

@@ -19,44 +19,32 @@
 namespace {
 
 // The numeric part of one line: a keyword of up to three units and its blank, up to eight reals
-// and an integer code, each with its separating blank, and the blank and quote before a text.
+// and an integer code, and, when the line carries a text, the text after a blank and a quote. The
+// output buffer keeps the values and makes their digits when it is written.
 class LineBuf {
  public:
-  explicit LineBuf(std::u16string_view keyword) {
-    keyword.copy(buf_, keyword.size());
-    n_ = keyword.size();
-  }
+  explicit LineBuf(std::u16string_view keyword) : keyword_(keyword) {}
   // Values separated by single blanks; the first follows the keyword directly.
   void Reals(std::initializer_list<double> values) {
-    for (double v : values) {
-      Separate();
-      n_ += FloatToChars(v, buf_ + n_);
-    }
+    for (double v : values) values_[count_++] = v;
   }
   void Int(std::int32_t value) {
-    Separate();
-    n_ += IntToChars(value, buf_ + n_);
+    code_ = value;
+    hasCode_ = true;
   }
-  // The whole line, with `text` (if any) after a blank and a double quote, unquoted at the end.
-  std::u16string_view Take() const { return std::u16string_view(buf_, n_); }
-  std::u16string TakeWithText(std::u16string_view text) {
-    buf_[n_++] = u' ';
-    buf_[n_++] = u'"';
-    std::u16string line;
-    line.reserve(n_ + text.size());
-    line.append(buf_, n_);
-    line.append(text);
-    return line;
+  void Send(TJGdata& g) const {
+    g.SendMemNumbers(keyword_, values_, count_, hasCode_ ? &code_ : nullptr, nullptr);
+  }
+  void SendWithText(TJGdata& g, std::u16string_view text) const {
+    g.SendMemNumbers(keyword_, values_, count_, hasCode_ ? &code_ : nullptr, &text);
   }
 
  private:
-  void Separate() {
-    if (values_++ > 0) buf_[n_++] = u' ';
-  }
-  static constexpr std::size_t kCapacity = 4 + 9 * (kFloatTextMax + 1) + 2;
-  char16_t buf_[kCapacity];
-  std::size_t n_ = 0;
-  std::size_t values_ = 0;
+  std::u16string_view keyword_;
+  double values_[8];
+  std::size_t count_ = 0;
+  std::int32_t code_ = 0;
+  bool hasCode_ = false;
 };
 
 // True when nothing is left after StripBlanks: every unit is U+3000, U+0020 or below U+0020.
@@ -86,7 +74,7 @@ void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (jww::Coincide(x1, y1, x2, y2)) return;
   LineBuf b(u"");
   b.Reals({x1, y1, x2, y2});
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_PLineStart() {
@@ -130,7 +118,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 void TJGdata::S_Ten(double x, double y) {
   LineBuf b(u"pt ");
   b.Reals({x, y});
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, std::int32_t cod) {
@@ -139,21 +127,21 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, std::int32_t co
   LineBuf b(u"pt ");
   b.Reals({x, y, bai, ang});
   b.Int(cod);
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
   if (jww::TooSmall(r)) return;
   LineBuf b(u"ci ");
   b.Reals({x, y, r});
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (jww::TooSmall(r) || jww::Vanishes(h)) return;
   LineBuf b(u"ci ");
   b.Reals({x, y, r, sa, ea, h, ka});
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_Text(std::int32_t no, double x1, double y1, double x2, double y2,
@@ -164,7 +152,7 @@ void TJGdata::S_Text(std::int32_t no, double x1, double y1, double x2, double y2
   char16_t head[3] = {keyword[0], keyword[1], u' '};
   LineBuf b(std::u16string_view(head, 3));
   b.Reals({x1, y1, x2, y2});
-  SendMem(b.TakeWithText(m));
+  b.SendWithText(*this, m);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -174,15 +162,15 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   SendMem(u"msg");
   LineBuf line(u"");
   line.Reals({lx1, ly1, lx2, ly2});
-  SendMem(line.Take());
+  line.Send(*this);
   LineBuf text(u"cs ");
   text.Reals({tx1, ty1, tx2, ty2});
   if (!IsBlankText(m)) {
-    SendMem(text.TakeWithText(m));
+    text.SendWithText(*this, m);
   } else {
     char16_t length[kFloatTextMax];
     const std::size_t n = FloatToChars(DimensionLength(lx1, ly1, lx2, ly2), length);
-    SendMem(text.TakeWithText(std::u16string_view(length, n)));
+    text.SendWithText(*this, std::u16string_view(length, n));
   }
 }
 
@@ -190,7 +178,7 @@ void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (jww::Coincide(x1, y1, x2, y2)) return;
   LineBuf b(u"sl ");
   b.Reals({x1, y1, x2, y2});
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -199,7 +187,7 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
     return;
   LineBuf b(u"sl ");
   b.Reals({x1, y1, x2, y2, x3, y3});
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -213,7 +201,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
   if (jww::Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
   LineBuf b(u"sl ");
   b.Reals({x1, y1, x2, y2, x3, y3, x4, y4});
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
@@ -223,7 +211,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
   LineBuf b(u"sc ");
   b.Reals({x, y, r, h, ka, sa, da});
   b.Int(cod);
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
@@ -233,7 +221,7 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
   LineBuf b(u"se ");
   b.Reals({x, y, r, h, ka, sa, da});
   b.Int(cod);
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 namespace {
@@ -250,7 +238,7 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
   if (jww::TooSmall(r) || BadInnerRadius(r, ri) || jww::Vanishes(h)) return;
   LineBuf b(u"so ");
   b.Reals({x, y, r, h, ka, sa, da, ri});
-  SendMem(b.Take());
+  b.Send(*this);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
@@ -258,5 +246,5 @@ void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double
   if (jww::TooSmall(r) || BadInnerRadius(r, ri) || jww::Vanishes(h)) return;
   LineBuf b(u"sg ");
   b.Reals({x, y, r, h, ka, sa, da, ri});
-  SendMem(b.Take());
+  b.Send(*this);
 }

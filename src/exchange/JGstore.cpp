@@ -127,16 +127,30 @@ void TJGdata::GetCurAttr(TJwwEntAttr& att) const {
   att.Attr = w_Attr;
 }
 
-void TJGdata::SendMem(std::u16string_view s) {
-  ++t_MemN;
-  // The count is public: the line becomes entry t_MemN - 1 whatever the buffer held, entries
-  // beyond it are dropped and missing ones are empty.
-  const auto at = static_cast<std::size_t>(std::max(t_MemN - 1, std::int32_t{0}));
-  if (t_Mem.size() != at) {
-    t_Mem.truncate(at);
-    while (t_Mem.size() < at) t_Mem.push_back(u"");
+namespace {
+
+// Counts the next line. The count is public: the line becomes entry t_MemN - 1 whatever the
+// buffer held, entries beyond it are dropped and missing ones are empty.
+void NextEntry(std::int32_t& count, TJwwLines& lines) {
+  ++count;
+  const auto at = static_cast<std::size_t>(std::max(count - 1, std::int32_t{0}));
+  if (lines.size() != at) {
+    lines.truncate(at);
+    while (lines.size() < at) lines.push_back(u"");
   }
+}
+
+}  // namespace
+
+void TJGdata::SendMem(std::u16string_view s) {
+  NextEntry(t_MemN, t_Mem);
   t_Mem.push_back(s);
+}
+
+void TJGdata::SendMemNumbers(std::u16string_view keyword, const double* values, std::size_t count,
+                             const std::int32_t* code, const std::u16string_view* text) {
+  NextEntry(t_MemN, t_Mem);
+  t_Mem.push_numbers(keyword, values, count, code, text);
 }
 
 void TJGdata::StopJwwGaibu() {

@@ -164,6 +164,11 @@ class TJGdata {
   // Appends one complete line (without line break) to the output buffer, as entry t_MemN - 1
   // after counting it in t_MemN.
   void SendMem(std::u16string_view s);
+  // SendMem of the line `keyword`, the values (FloatToText) separated by blanks, `code`
+  // (IntToText) when given and a blank, a quote and `text` when given; the digits are made when
+  // the buffer is written or read (TJwwLines::push_numbers).
+  void SendMemNumbers(std::u16string_view keyword, const double* values, std::size_t count,
+                      const std::int32_t* code, const std::u16string_view* text);
   // Splits one line into fields (at most 400; the rules are in JGtokenize.h) and hands it to the
   // first row of the keyword table that takes it; a line no row takes is ignored.
   void ParseLine(std::u16string_view line);

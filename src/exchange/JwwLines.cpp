@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "util/MyFunc.h"
+#include "util/Parallel.h"
 
 namespace {
 
@@ -81,6 +83,59 @@ bool IsAsciiBytes(std::string_view s) {
   return acc < 0x80;
 }
 
+// A line kept as values: kRecord, the keyword's length and bytes, the number of values, the flags,
+// the values, the code when kHasCode, and the text's bytes (as EncodeLine writes them) to the end
+// of the record when kHasText. No line of text begins with 0xFF, which UTF-8 never holds.
+constexpr unsigned char kRecord = 0xFF;
+constexpr unsigned char kHasCode = 1, kHasText = 2;
+
+bool IsRecord(const char* data, std::size_t begin, std::size_t end) {
+  return begin < end && static_cast<unsigned char>(data[begin]) == kRecord;
+}
+
+void AppendUnits(const char16_t* units, std::size_t n, std::string& out) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (units[i] < 0x80) {
+      out.push_back(static_cast<char>(units[i]));
+    } else {
+      char buf[kMaxBytesPerUnit];
+      bool lone = false;
+      out.append(buf, static_cast<std::size_t>(
+                          EncodeLine(std::u16string_view(units + i, 1), buf, lone) - buf));
+    }
+  }
+}
+
+// The line of a record, CR LF after it.
+void FormatRecord(const char* rec, std::size_t size, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(rec);
+  std::size_t k = 1;
+  const std::size_t keywordLength = p[k++];
+  out.append(rec + k, keywordLength);
+  k += keywordLength;
+  const std::size_t count = p[k++];
+  const unsigned flags = p[k++];
+  char16_t buf[kFloatTextMax];
+  for (std::size_t i = 0; i < count; ++i, k += sizeof(double)) {
+    double v;
+    std::memcpy(&v, rec + k, sizeof v);
+    if (i > 0) out.push_back(' ');
+    AppendUnits(buf, FloatToChars(v, buf), out);
+  }
+  if (flags & kHasCode) {
+    std::int32_t code;
+    std::memcpy(&code, rec + k, sizeof code);
+    k += sizeof code;
+    if (count > 0) out.push_back(' ');
+    AppendUnits(buf, IntToChars(code, buf), out);
+  }
+  if (flags & kHasText) {
+    out += " \"";
+    out.append(rec + k, size - k);
+  }
+  out += "\r\n";
+}
+
 }  // namespace
 
 TJwwLines::Block& TJwwLines::Room(std::size_t bytes) {
@@ -114,6 +169,70 @@ void TJwwLines::push_back(std::u16string_view line) {
   ends_.push_back(b.size);
 }
 
+void TJwwLines::push_numbers(std::u16string_view keyword, const double* values, std::size_t count,
+                             const std::int32_t* code, const std::u16string_view* text) {
+  char16_t all = 0;
+  for (char16_t c : keyword) all |= c;
+  if (all >= 0x80 || keyword.size() > 255 || count > 255) {
+    // Made at once, as the record could not hold it.
+    std::u16string line(keyword);
+    char16_t buf[kFloatTextMax];
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) line += u' ';
+      line.append(buf, FloatToChars(values[i], buf));
+    }
+    if (code) {
+      if (count > 0) line += u' ';
+      line.append(buf, IntToChars(*code, buf));
+    }
+    if (text) {
+      line += u" \"";
+      line += *text;
+    }
+    return push_back(line);
+  }
+  const std::size_t textUnits = text ? text->size() : 0;
+  Block& b = Room(4 + keyword.size() + count * sizeof(double) + sizeof(std::int32_t) +
+                  textUnits * kMaxBytesPerUnit);
+  char* const start = b.data.get() + b.size;
+  char* p = start;
+  *p++ = static_cast<char>(kRecord);
+  *p++ = static_cast<char>(keyword.size());
+  for (char16_t c : keyword) *p++ = static_cast<char>(c);
+  *p++ = static_cast<char>(count);
+  *p++ = static_cast<char>((code ? kHasCode : 0) | (text ? kHasText : 0));
+  std::memcpy(p, values, count * sizeof(double));
+  p += count * sizeof(double);
+  if (code) {
+    std::memcpy(p, code, sizeof *code);
+    p += sizeof *code;
+  }
+  if (text) {
+    char* const t = p;
+    p = EncodeLine(*text, p, b.loneSurrogate);
+    if (!IsAsciiBytes(std::string_view(t, static_cast<std::size_t>(p - t)))) b.ascii = false;
+  }
+  b.records = true;
+  b.size = static_cast<std::size_t>(p - b.data.get());
+  ends_.push_back(b.size);
+}
+
+bool TJwwLines::Format(const Block& b, std::size_t last, std::string& out,
+                       std::vector<std::size_t>& lineEnds) const {
+  out.clear();
+  lineEnds.clear();
+  const char* const data = b.data.get();
+  for (std::size_t i = b.firstLine; i < last; ++i) {
+    const std::size_t begin = Begin(b, i), end = ends_[i];
+    if (IsRecord(data, begin, end))
+      FormatRecord(data + begin, end - begin, out);
+    else
+      out.append(data + begin, end - begin);
+    lineEnds.push_back(out.size());
+  }
+  return b.ascii && DecimalSeparator() < 0x80;
+}
+
 std::size_t TJwwLines::BlockOf(std::size_t line) const {
   const auto it = std::upper_bound(blocks_.begin(), blocks_.end(), line,
                                    [](std::size_t l, const Block& b) { return l < b.firstLine; });
@@ -124,7 +243,13 @@ std::u16string TJwwLines::operator[](std::size_t i) const {
   const Block& b = blocks_[BlockOf(i)];
   const std::size_t begin = Begin(b, i);
   std::u16string s;
-  DecodeLine(std::string_view(b.data.get() + begin, ends_[i] - 2 - begin), s);
+  if (IsRecord(b.data.get(), begin, ends_[i])) {
+    std::string line;
+    FormatRecord(b.data.get() + begin, ends_[i] - begin, line);
+    DecodeLine(std::string_view(line.data(), line.size() - 2), s);
+  } else {
+    DecodeLine(std::string_view(b.data.get() + begin, ends_[i] - 2 - begin), s);
+  }
   return s;
 }
 
@@ -145,27 +270,21 @@ bool TJwwLines::Write(std::size_t count, bool utf8,
                       const std::function<bool(std::string_view)>& sink) const {
   count = std::min(count, ends_.size());
   if (utf8 && !sink("\xEF\xBB\xBF")) return false;
+  std::size_t blocks = 0;
+  bool records = false;
+  for (; blocks < blocks_.size() && blocks_[blocks].firstLine < count; ++blocks)
+    records = records || blocks_[blocks].records;
+
+  // The lines of one block as the file needs them: handed over whole when no line needs a
+  // conversion, else line by line into pieces.
   std::string piece;
-  auto flush = [&]() {
-    const bool ok = piece.empty() || sink(piece);
-    piece.clear();
-    return ok;
-  };
   std::u16string text;
-  for (const Block& b : blocks_) {
-    if (b.firstLine >= count) break;
-    // One past the last line of this block that is written.
-    const std::size_t next = &b == &blocks_.back() ? ends_.size() : (&b + 1)->firstLine;
-    const std::size_t lastLine = std::min(count, next);
-    const std::size_t blockEnd = ends_[lastLine - 1];
-    const char* const data = b.data.get();
-    if (utf8 ? !b.loneSurrogate : b.ascii) {
-      if (!sink(std::string_view(data, blockEnd))) return false;
-      continue;
-    }
-    for (std::size_t i = b.firstLine; i < lastLine; ++i) {
-      const std::size_t begin = Begin(b, i);
-      const std::string_view line(data + begin, ends_[i] - 2 - begin);
+  auto emit = [&](const char* data, std::size_t first, std::size_t last, const auto& endOf,
+                  bool direct) {
+    if (direct) return sink(std::string_view(data, endOf(last - 1)));
+    for (std::size_t i = first; i < last; ++i) {
+      const std::size_t begin = i == first ? 0 : endOf(i - 1);
+      const std::string_view line(data + begin, endOf(i) - 2 - begin);
       if (IsAsciiBytes(line)) {
         piece.append(line);
       } else if (utf8) {
@@ -187,9 +306,44 @@ bool TJwwLines::Write(std::size_t count, bool utf8,
         platform::Utf16ToAnsi(text, piece);
       }
       piece += "\r\n";
-      if (piece.size() >= kPieceBytes && !flush()) return false;
+      if (piece.size() >= kPieceBytes) {
+        if (!sink(piece)) return false;
+        piece.clear();
+      }
     }
-    if (!flush()) return false;
-  }
-  return true;
+    const bool ok = piece.empty() || sink(piece);
+    piece.clear();
+    return ok;
+  };
+
+  struct Formatted {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+    bool ascii = true;
+  };
+  bool ok = true;
+  const unsigned threads = records ? WorkerCount() : 1;
+  OrderedPipeline<Formatted>(
+      blocks, threads, threads + 2,
+      [&](std::size_t k, Formatted& f) {
+        const Block& b = blocks_[k];
+        if (b.records) f.ascii = Format(b, std::min(count, LineEnd(b)), f.bytes, f.ends);
+      },
+      [&](std::size_t k, Formatted& f) {
+        const Block& b = blocks_[k];
+        const std::size_t first = b.firstLine, last = std::min(count, LineEnd(b));
+        if (!ok) return;
+        if (b.records) {
+          const bool direct = utf8 ? !b.loneSurrogate : f.ascii;
+          ok = emit(
+              f.bytes.data(), first, last, [&f, first](std::size_t i) { return f.ends[i - first]; },
+              direct);
+          // The slot keeps its capacity for the block it is used for next.
+        } else {
+          const bool direct = utf8 ? !b.loneSurrogate : b.ascii;
+          ok = emit(
+              b.data.get(), first, last, [this](std::size_t i) { return ends_[i]; }, direct);
+        }
+      });
+  return ok;
 }

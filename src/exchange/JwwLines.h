@@ -27,6 +27,13 @@ class TJwwLines {
   bool empty() const { return ends_.empty(); }
   // Appends one line (without line break).
   void push_back(std::u16string_view line);
+  // Appends the line made of `keyword`, the `count` values (FloatToText) separated by single
+  // blanks (the first right after the keyword), then `code` (IntToText) after a blank when given,
+  // then a blank, a quote and `text` when given. Only the values are kept: their digits are made
+  // when the line is read back or written, then on worker threads, with the decimal separator in
+  // force at that time. A keyword that is not ASCII makes the line at once.
+  void push_numbers(std::u16string_view keyword, const double* values, std::size_t count,
+                    const std::int32_t* code, const std::u16string_view* text);
   // Line i (i < size()) as it was appended.
   std::u16string operator[](std::size_t i) const;
   // Keeps the first `count` lines (no effect when there are no more).
@@ -49,12 +56,21 @@ class TJwwLines {
     std::size_t firstLine = 0;   // number of the block's first line
     bool ascii = true;           // every byte below 0x80
     bool loneSurrogate = false;  // holds the three-byte form of a lone surrogate
+    bool records = false;        // holds lines kept as values (push_numbers)
   };
   Block& Room(std::size_t bytes);
   std::size_t BlockOf(std::size_t line) const;
   std::size_t Begin(const Block& b, std::size_t line) const {
     return line == b.firstLine ? 0 : ends_[line - 1];
   }
+  // One past the block's last line.
+  std::size_t LineEnd(const Block& b) const {
+    return &b == &blocks_.back() ? ends_.size() : (&b + 1)->firstLine;
+  }
+  // The lines [first, last) of a block with their values written out, CR LF after each;
+  // `lineEnds` gets the end of each line's CR LF. True when all of it is ASCII.
+  bool Format(const Block& b, std::size_t last, std::string& out,
+              std::vector<std::size_t>& lineEnds) const;
 
   std::vector<Block> blocks_;
   std::vector<std::size_t> ends_;  // per line: the end of its CR LF within its block
