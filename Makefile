@@ -30,10 +30,10 @@ asan-check: deps-test
 	ctest --preset asan -j $(JOBS)
 
 # The main job: build the tool and turn the bundled sample drawing by 30 degrees in a temporary
-# folder, showing the answer.
+# folder, showing the answer; the viewer draws it before and after into build/release/demo.
 demo: deps-build
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target t418
+	cmake --build --preset release -j $(JOBS) --target t418 t418-view
 	samples/demo.sh build/release/t418 30 1
 
 # Every tracked C++ file as clang-format writes it.
