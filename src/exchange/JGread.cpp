@@ -599,14 +599,19 @@ struct JGReader {
     c.reals.clear();
     c.lines.clear();
     ForEachByteLine(bytes, [&](std::string_view line) {
-      if (encoding == TextEncoding::Ansi && !IsAsciiBytes(line)) {
+      const bool ascii = IsAsciiBytes(line);
+      if (encoding == TextEncoding::Ansi && !ascii) {
         c.lines.push_back(PreparedLine{0, 0, line});
         return;
       }
-      c.decoded.clear();
-      DecodeLine(line, encoding, c.decoded);
       TLineFields f(c.fields);
-      f.Split(c.decoded);
+      if (ascii) {
+        f.Split(line);  // ASCII decodes to the same units
+      } else {
+        c.decoded.clear();
+        DecodeLine(line, encoding, c.decoded);
+        f.Split(c.decoded);
+      }
       const std::size_t n = f.Count(), base = c.text.size(), first = c.starts.size();
       c.text.append(c.fields.data(), f.Start(n));
       for (std::size_t i = 0; i <= n; ++i) c.starts.push_back(base + f.Start(i));

@@ -58,6 +58,9 @@ class TLineFields {
 
   // Splits `line`; the previous fields are gone. Never fails, for any content or length.
   void Split(std::u16string_view line);
+  // The same for a line of ASCII bytes, each byte the code unit of its value: a reader that
+  // holds the line still encoded splits it without widening it first.
+  void Split(std::string_view asciiLine);
 
   // The field count: the number of the last field plus one (1 for an empty line).
   std::size_t Count() const { return count_; }
@@ -74,6 +77,9 @@ class TLineFields {
   std::size_t Start(std::size_t i) const { return start_[i]; }
 
  private:
+  template <class Unit>
+  void SplitUnits(const Unit* line, std::size_t n);
+
   std::u16string& buf_;
   std::size_t count_ = 1;
   // Field i is [start_[i], start_[i+1]); only entries 0 to count_ are set, and the array is left

@@ -88,22 +88,23 @@ bool IsAsciiBytes(std::string_view s) {
 // of the record when kHasText. No line of text begins with 0xFF, which UTF-8 never holds.
 constexpr unsigned char kRecord = 0xFF;
 constexpr unsigned char kHasCode = 1, kHasText = 2;
+// The most a record holds; longer lines are made at once.
+constexpr std::size_t kMaxKeyword = 15, kMaxValues = 16;
 
 bool IsRecord(const char* data, std::size_t begin, std::size_t end) {
   return begin < end && static_cast<unsigned char>(data[begin]) == kRecord;
 }
 
-void AppendUnits(const char16_t* units, std::size_t n, std::string& out) {
+// Writes units at `out` as UTF-8 (ASCII as it stands); returns the end.
+char* PutUnits(const char16_t* units, std::size_t n, char* out) {
+  char16_t all = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (units[i] < 0x80) {
-      out.push_back(static_cast<char>(units[i]));
-    } else {
-      char buf[kMaxBytesPerUnit];
-      bool lone = false;
-      out.append(buf, static_cast<std::size_t>(
-                          EncodeLine(std::u16string_view(units + i, 1), buf, lone) - buf));
-    }
+    all |= units[i];
+    out[i] = static_cast<char>(units[i]);
   }
+  if (all < 0x80) return out + n;
+  bool lone = false;
+  return EncodeLine(std::u16string_view(units, n), out, lone);
 }
 
 // The line of a record, CR LF after it.
@@ -111,29 +112,40 @@ void FormatRecord(const char* rec, std::size_t size, std::string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(rec);
   std::size_t k = 1;
   const std::size_t keywordLength = p[k++];
-  out.append(rec + k, keywordLength);
+  const char* const keyword = rec + k;
   k += keywordLength;
   const std::size_t count = p[k++];
   const unsigned flags = p[k++];
+  // Room for the longest texts (every unit of a number could take three bytes), on the stack.
+  char line[kMaxKeyword + (kMaxValues + 1) * (kFloatTextMax * kMaxBytesPerUnit + 1) + 4];
+  char* d = line;
+  std::memcpy(d, keyword, keywordLength);
+  d += keywordLength;
   char16_t buf[kFloatTextMax];
   for (std::size_t i = 0; i < count; ++i, k += sizeof(double)) {
     double v;
     std::memcpy(&v, rec + k, sizeof v);
-    if (i > 0) out.push_back(' ');
-    AppendUnits(buf, FloatToChars(v, buf), out);
+    if (i > 0) *d++ = ' ';
+    d = PutUnits(buf, FloatToChars(v, buf), d);
   }
   if (flags & kHasCode) {
     std::int32_t code;
     std::memcpy(&code, rec + k, sizeof code);
     k += sizeof code;
-    if (count > 0) out.push_back(' ');
-    AppendUnits(buf, IntToChars(code, buf), out);
+    if (count > 0) *d++ = ' ';
+    d = PutUnits(buf, IntToChars(code, buf), d);
   }
   if (flags & kHasText) {
-    out += " \"";
+    *d++ = ' ';
+    *d++ = '"';
+    out.append(line, static_cast<std::size_t>(d - line));
     out.append(rec + k, size - k);
+    out += "\r\n";
+    return;
   }
-  out += "\r\n";
+  *d++ = '\r';
+  *d++ = '\n';
+  out.append(line, static_cast<std::size_t>(d - line));
 }
 
 }  // namespace
@@ -173,7 +185,7 @@ void TJwwLines::push_numbers(std::u16string_view keyword, const double* values, 
                              const std::int32_t* code, const std::u16string_view* text) {
   char16_t all = 0;
   for (char16_t c : keyword) all |= c;
-  if (all >= 0x80 || keyword.size() > 255 || count > 255) {
+  if (all >= 0x80 || keyword.size() > kMaxKeyword || count > kMaxValues) {
     // Made at once, as the record could not hold it.
     std::u16string line(keyword);
     char16_t buf[kFloatTextMax];

@@ -5,6 +5,7 @@
 // file alike; only the ANSI code page is the system's.
 #include "util/TextFile.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "util/Unicode.h"
@@ -14,6 +15,13 @@ namespace {
 // Length of the leading run of bytes below 0x80 in [p, end).
 std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
   const unsigned char* q = p;
+  // Eight bytes at a time while none has its top bit set.
+  while (end - q >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, q, sizeof w);
+    if (w & 0x8080808080808080ull) break;
+    q += 8;
+  }
   while (q < end && *q < 0x80) ++q;
   return static_cast<std::size_t>(q - p);
 }
