@@ -636,9 +636,90 @@ struct JGReader {
     }
   }
 
+  // How many lines of a chunk begin with what could start each kind of entity record; an upper
+  // bound of what the chunk appends to each table.
+  struct KindCounts {
+    std::size_t lines = 0, numbers = 0, ci = 0, texts = 0, pt = 0, sl = 0, sc = 0, se = 0, so = 0,
+                sg = 0, bl = 0;
+    void Add(const KindCounts& o) {
+      lines += o.lines, numbers += o.numbers, ci += o.ci, texts += o.texts, pt += o.pt;
+      sl += o.sl, sc += o.sc, se += o.se, so += o.so, sg += o.sg, bl += o.bl;
+    }
+  };
+
+  static KindCounts Count(std::string_view bytes) {
+    KindCounts k;
+    ForEachByteLine(bytes, [&k](std::string_view line) {
+      std::size_t i = 0;
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      if (i >= line.size()) return;
+      ++k.lines;
+      const char a = line[i], b = i + 1 < line.size() ? line[i + 1] : '\0';
+      if ((a >= '0' && a <= '9') || a == '-' || a == '+' || a == '.')
+        ++k.numbers;
+      else if (a == 'c')
+        (b == 'i' ? k.ci : k.texts) += 1;
+      else if (a == 'p' && b == 't')
+        ++k.pt;
+      else if (a == 's' && b == 'l')
+        ++k.sl;
+      else if (a == 's' && b == 'c')
+        ++k.sc;
+      else if (a == 's' && b == 'e')
+        ++k.se;
+      else if (a == 's' && b == 'o')
+        ++k.so;
+      else if (a == 's' && b == 'g')
+        ++k.sg;
+      else if (a == 'B' && b == 'L')
+        ++k.bl;
+    });
+    return k;
+  }
+
+  // Room for `more` entries beyond the count, in whole blocks: the tables then grow without a
+  // copy. Only the capacity changes; the length stays the format's.
+  template <class T>
+  static void Reserve(std::vector<T>& table, std::int32_t count, std::size_t more) {
+    const std::size_t want =
+        (static_cast<std::size_t>(count) + more + jww::kBlock) / jww::kBlock * jww::kBlock;
+    if (more > 0 && table.capacity() < want) table.reserve(want);
+  }
+
+  static void ReserveTables(TJGdata& g, const KindCounts& k) {
+    Reserve(g.EntNo, g.EntN, k.lines);
+    Reserve(g.EntLine, g.EntLineN, k.numbers);
+    Reserve(g.EntCirc, g.EntCircN, k.ci);
+    Reserve(g.EntArc, g.EntArcN, k.ci);
+    Reserve(g.EntText, g.EntTextN, k.texts);
+    Reserve(g.EntDim, g.EntDimN, k.texts);
+    Reserve(g.EntPnt, g.EntPntN, k.pt);
+    Reserve(g.EntMark, g.EntMarkN, k.pt);
+    Reserve(g.EntSld2, g.EntSld2N, k.sl);
+    Reserve(g.EntSld3, g.EntSld3N, k.sl);
+    Reserve(g.EntSld4, g.EntSld4N, k.sl);
+    Reserve(g.EntSldC, g.EntSldCN, k.sc);
+    Reserve(g.EntSldE, g.EntSldEN, k.se);
+    Reserve(g.EntSldO, g.EntSldON, k.so);
+    Reserve(g.EntSldG, g.EntSldGN, k.sg);
+    Reserve(g.EntBlk, g.EntBlkN, k.bl);
+  }
+
   static void ReadLines(TJGdata& g, std::string_view body, TextEncoding encoding) {
     const std::vector<std::size_t> ends = ChunkEnds(body);
     const unsigned threads = WorkerCount();
+    // A large file first sizes the tables from a count of its records: growing a table of a
+    // million entries by copies would touch twice its memory.
+    if (ends.size() > 8) {
+      std::vector<KindCounts> counts(ends.size());
+      ParallelFor(ends.size(), threads, [&](std::size_t k) {
+        const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+        counts[k] = Count(body.substr(begin, ends[k] - begin));
+      });
+      KindCounts all;
+      for (const KindCounts& c : counts) all.Add(c);
+      ReserveTables(g, all);
+    }
     std::u16string line;
     OrderedPipeline<PreparedChunk>(
         ends.size(), threads, threads + 4,

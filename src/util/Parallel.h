@@ -36,8 +36,10 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
     }
     return;
   }
+  // Workers wait for room in the window (`room`), the calling thread for its next item (`ready`).
+  // Any waiting worker can take the next item, so one is woken per item used.
   std::mutex m;
-  std::condition_variable changed;
+  std::condition_variable room, ready;
   std::size_t next = 0, used = 0;
   std::vector<std::size_t> made(window, 0);  // item number + 1 of what the slot holds
   auto worker = [&]() {
@@ -46,16 +48,17 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
       std::size_t k;
       {
         std::unique_lock lock(m);
+        room.wait(lock, [&] { return next >= n || next < used + window; });
         if (next >= n) return;
         k = next++;
-        changed.wait(lock, [&] { return k < used + window; });
+        if (next == n) room.notify_all();  // the others have nothing left to take
       }
       make(k, slots[k % window]);
       {
         std::lock_guard lock(m);
         made[k % window] = k + 1;
       }
-      changed.notify_all();
+      ready.notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -65,14 +68,14 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
   for (std::size_t k = 0; k < n; ++k) {
     {
       std::unique_lock lock(m);
-      changed.wait(lock, [&] { return made[k % window] == k + 1; });
+      ready.wait(lock, [&] { return made[k % window] == k + 1; });
     }
     use(k, slots[k % window]);
     {
       std::lock_guard lock(m);
       ++used;
     }
-    changed.notify_all();
+    room.notify_one();
   }
   for (auto& t : pool) t.join();
 }
