@@ -598,6 +598,11 @@ struct JGReader {
     c.starts.clear();
     c.reals.clear();
     c.lines.clear();
+    // A chunk's fields hold at most its bytes, and a field takes two of them with its separator:
+    // reserved once per slot, so that the buffers do not move while the chunk is prepared.
+    c.text.reserve(bytes.size());
+    c.starts.reserve(bytes.size() / 2 + 64);
+    c.reals.reserve(bytes.size() / 2 + 64);
     ForEachByteLine(bytes, [&](std::string_view line) {
       const bool ascii = IsAsciiBytes(line);
       if (encoding == TextEncoding::Ansi && !ascii) {

@@ -233,6 +233,11 @@ bool TJwwLines::Format(const Block& b, std::size_t last, std::string& out,
                        std::vector<std::size_t>& lineEnds) const {
   out.clear();
   lineEnds.clear();
+  // Reserved once for the most a block can become (a record of values grows about twofold), so
+  // that formatting never moves the piece: in a process with many threads every release of a
+  // large buffer interrupts all of them.
+  out.reserve(3 * b.size);
+  lineEnds.reserve(last - b.firstLine);
   const char* const data = b.data.get();
   for (std::size_t i = b.firstLine; i < last; ++i) {
     const std::size_t begin = Begin(b, i), end = ends_[i];
