@@ -156,8 +156,7 @@ inline std::int32_t AttrBits(bool at1, bool at2, bool at3, bool at4, bool at5) {
   return (at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 && !at5 ? 8 : 0) | (at5 ? 16 : 0);
 }
 inline std::int32_t AttrBits(std::int32_t att) {
-  return AttrBits((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0,
-                  (att & 16) != 0);
+  return AttrBits((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
 }
 
 // A text type with the sizes and colour of a free-size text (type 0).
