@@ -110,9 +110,7 @@ constexpr Pair kInvFactorial[35] = {
     {0x9388118E07EBD0A0p-191L, -0xEBA96A0C5291E6EFp-257L},
 };
 
-// --- the 80-bit format
-// ----------------------------------------------------------------------------
-
+// --- the 80-bit format ---------------------------------------------------------------------------
 struct Fields {
   bool negative;
   int exponent;  // unbiased: the value is mantissa * 2^(exponent - 63)
