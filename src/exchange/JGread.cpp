@@ -94,6 +94,14 @@ struct JGReader {
     if (i < names.size()) names[i] = JoinedName(f, 3);
   }
 
+  // The entry group * 16 + layer of the layer tables, or -1 unless both lie in 0..15: a setter
+  // may leave any number in the state, and another pair would name another layer's entry.
+  static std::int32_t LayerIndex(std::int32_t group, std::int32_t layer) {
+    const auto n = static_cast<std::int32_t>(jww::kLayerGroups);
+    if (group < 0 || group >= n || layer < 0 || layer >= n) return -1;
+    return group * n + layer;
+  }
+
   // --- attribute records -------------------------------------------------------------------------
 
   // The first record of an attribute also fixes the host's current value.
@@ -115,7 +123,7 @@ struct JGReader {
   static void Layer(TJGdata& g, const Fields& f) {
     const std::int32_t n = HexDigitAt(f[0]);
     Take(g.w_FlgLay, g.CurLay, g.w_Lay, n);
-    const auto i = static_cast<std::size_t>(g.w_LGrp * 16 + n);
+    const auto i = static_cast<std::size_t>(LayerIndex(g.w_LGrp, n));
     if (f.Count() >= 2 && i < g.LayStat.size()) g.LayStat[i] = Int(f, 1);
     g.w_CrvFl = false;
   }
@@ -460,7 +468,7 @@ struct JGReader {
         break;
       case u'l':
         if (Begins(f0, u"lgn")) return Name(g.LGrpName, g.w_LGrp, f);
-        if (Begins(f0, u"lyn")) return Name(g.LayName, g.w_LGrp * 16 + g.w_Lay, f);
+        if (Begins(f0, u"lyn")) return Name(g.LayName, LayerIndex(g.w_LGrp, g.w_Lay), f);
         if (Begins(f0, u"lg")) return LayerGroup(g, f);
         if (Begins(f0, u"ly")) return Layer(g, f);
         if (Begins(f0, u"lc")) return Colour(g, f);
