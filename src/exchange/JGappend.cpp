@@ -336,7 +336,7 @@ void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, d
   e->lin.att = e->att;
   e->txt.att = e->att;
   // A numbered text type keeps its own colour; only a free-size text takes at.Col.
-  if (e->txt.cn >= 1 && e->txt.cn <= static_cast<std::int32_t>(jww::kTextTypes)) {
+  if (jww::IsNumberedTextType(e->txt.cn)) {
     e->txt.att.Col = Mojisyu[static_cast<std::size_t>(e->txt.cn)].C;
   }
 }

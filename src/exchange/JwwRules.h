@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/JwwFormat.h"
 #include "exchange/JwwTolerance.h"
 #include "util/MyFunc.h"
 
@@ -157,6 +158,12 @@ inline std::int32_t AttrBits(bool at1, bool at2, bool at3, bool at4, bool at5) {
 }
 inline std::int32_t AttrBits(std::int32_t att) {
   return AttrBits((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+}
+
+// A numbered text type (1..10), whose sizes and colour come from the drawing's text types; any
+// other number is a free size with its own.
+inline bool IsNumberedTextType(std::int32_t mjs) {
+  return mjs >= 1 && mjs <= static_cast<std::int32_t>(kTextTypes);
 }
 
 // A text type with the sizes and colour of a free-size text (type 0).
