@@ -312,8 +312,8 @@ class TJGdata {
   // The setters write nothing and leave the force flags alone; each stores the value its attribute
   // command would write (mode as there), which the next appended entity takes and the next
   // attribute command compares against.
-  // Layer group and layer, stored unchecked. The reader names layers of groups and layers 0..15
-  // only.
+  // Layer group and layer, stored unchecked; a layer name or state record read afterwards is
+  // stored only when both lie in 0..15.
   void A_LGrp(std::int32_t lgrp);
   void A_Lay(std::int32_t lay);
   // Line colour; aCol := its packed RGB (0 for numbers outside 1..9 and 101..116).
