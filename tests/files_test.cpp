@@ -1,6 +1,8 @@
 // The POSIX file services: a file replaced whole or not at all (every system call failed in turn
 // through the fault seam), reads that never block and take regular files only, overwriting in
 // place, the folder's run lock, and the answer of TJGdata::SaveTempFile when writing fails.
+#include "platform/Files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 
 #include "exchange/JwwGaibu.h"
 #include "platform/FileFaults.h"
-#include "platform/Files.h"
 
 namespace {
 
@@ -127,9 +128,9 @@ TEST_F(Files, ReadsNeverBlockAndTakeRegularFilesOnly) {
     const char* name;
     platform::ReadResult result;
   } rows[] = {
-      {"file.txt", platform::ReadResult::Ok},     {"link", platform::ReadResult::Ok},
-      {"fifo", platform::ReadResult::Failed},     {"dir", platform::ReadResult::Failed},
-      {"device", platform::ReadResult::Failed},   {"dangling", platform::ReadResult::Missing},
+      {"file.txt", platform::ReadResult::Ok},   {"link", platform::ReadResult::Ok},
+      {"fifo", platform::ReadResult::Failed},   {"dir", platform::ReadResult::Failed},
+      {"device", platform::ReadResult::Failed}, {"dangling", platform::ReadResult::Missing},
       {"none", platform::ReadResult::Missing},
   };
   for (const auto& r : rows) {
