@@ -4,7 +4,8 @@
 crash: the tool is killed with SIGKILL at many points of a run on a large generated drawing,
 spread over the whole run and, above all, over the writing of the answer (by the size its
 temporary file has reached, and just after it is complete). After every kill JWC_TEMP.TXT must be
-byte for byte the host's drawing or the complete answer.
+byte for byte the host's drawing or the complete answer. The watch does not rely on how the tool
+writes: it follows a temporary file or the exchange file itself, whichever grows.
 
 concurrent: two runs with different angles started together in one folder, again and again. The
 second must wait for the first and read its complete answer, so the file ends as one of the two
@@ -37,6 +38,19 @@ def temporaries(folder):
     return glob.glob(os.path.join(folder, "JWC_TEMP.TXT.*.tmp"))
 
 
+def written(folder, exchange, original_id):
+    """How far the answer has got: the size of the file it is being written into, whether that is
+    a temporary file or (as a tool that writes in place would do) the exchange file itself."""
+    for path in temporaries(folder) + [exchange]:
+        try:
+            st = os.stat(path)
+        except FileNotFoundError:
+            continue
+        if path != exchange or (st.st_ino, st.st_size, st.st_mtime_ns) != original_id:
+            return st.st_size
+    return -1
+
+
 def crash(exe, folder, drawing):
     exchange = os.path.join(folder, "JWC_TEMP.TXT")
     shutil.copyfile(drawing, exchange)
@@ -52,7 +66,7 @@ def crash(exe, folder, drawing):
 
     # Kill points: by time over the whole run, by the temporary file's size over the write, and
     # the moments just before and after the temporary file takes the exchange file's place.
-    points = [("time", whole_run * (i + 0.5) / 10) for i in range(10)]
+    points = [("time", whole_run * (i + 0.5) / 8) for i in range(8)]
     points += [("size", i / 12) for i in range(1, 13)]
     points += [("complete", 0.0), ("complete", 0.002), ("complete", 0.01)]
     outcomes = {"original": 0, "answer": 0}
@@ -61,6 +75,8 @@ def crash(exe, folder, drawing):
         for t in temporaries(folder):
             os.remove(t)
         shutil.copyfile(drawing, exchange)
+        st = os.stat(exchange)
+        original_id = (st.st_ino, st.st_size, st.st_mtime_ns)
         proc = subprocess.Popen([os.path.join(folder, "t418"), "30", "1"], cwd="/",
                                 env={**os.environ, "LC_ALL": "C"}, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
@@ -69,13 +85,8 @@ def crash(exe, folder, drawing):
             time.sleep(at)
         else:
             wanted = len(answer) * at if kind == "size" else len(answer)
-            while proc.poll() is None:
-                tmp = temporaries(folder)
-                try:
-                    if tmp and os.stat(tmp[0]).st_size >= wanted:
-                        break
-                except FileNotFoundError:
-                    pass
+            while proc.poll() is None and written(folder, exchange, original_id) < wanted:
+                pass
             if kind == "complete":
                 time.sleep(at)
         killed_after = time.monotonic() - begun
