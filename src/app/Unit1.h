@@ -64,10 +64,12 @@ class TForm1 final : public platform::FormHandler {
   void Button2Click();
 
   // Left/Top := 50/50, then lines 1 and 2 of the window-position file (TextToInt each, so a line
-  // that is not an integer gives 0). A missing or unreadable file keeps 50/50.
+  // that is not an integer gives 0). A missing or unreadable file, or anything there that is not
+  // a regular file (a FIFO, a device), keeps 50/50.
   void OpenDatFile();
-  // Writes Left and Top as two lines, UTF-8 with byte-order mark, CR LF after each; when writing
-  // fails the file is deleted so that the next run starts from the defaults.
+  // Writes Left and Top as two lines, UTF-8 with byte-order mark, CR LF after each, into a file
+  // that replaces the old one whole (a link there is replaced, never written through); when
+  // writing fails the file is deleted so that the next run starts from the defaults.
   void SaveDatFile();
 
   // The rotation of the run (Unit1_rotate.cpp): reads the angle and the layer-group switch from
