@@ -105,14 +105,14 @@ TEST_F(Files, LinksAndFifosAreReplacedNeverWrittenThrough) {
   ASSERT_EQ(mkfifo((dir_ / "fifo.txt").c_str(), 0644), 0);
   for (const char* name : {"link.txt", "fifo.txt"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(platform::WriteFileBytes(Path(name), "answer"));
+    ASSERT_TRUE(platform::ReplaceFileBytes(Path(name), "answer"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / name)));
     EXPECT_EQ(Slurp(name), "answer");
   }
   EXPECT_EQ(Slurp("victim.txt"), "must stay");
   // A directory in the target's place stays a directory.
   fs::create_directory(dir_ / "dir");
-  EXPECT_FALSE(platform::WriteFileBytes(Path("dir"), "answer"));
+  EXPECT_FALSE(platform::ReplaceFileBytes(Path("dir"), "answer"));
   EXPECT_TRUE(fs::is_directory(dir_ / "dir"));
 }
 

@@ -571,7 +571,7 @@ const char* LeaveNothingAnswer(const std::u16string& fn, bool utf8) {
   static const std::u16string kNothing = u"hq";
   std::string bytes;
   EncodeLines(&kNothing, 1, utf8, bytes);
-  if (platform::WriteFileBytes(fn, bytes)) return "it holds \"hq\"";
+  if (platform::ReplaceFileBytes(fn, bytes)) return "it holds \"hq\"";
   if (platform::OverwriteFile(fn, bytes)) return "it holds \"hq\" (overwritten in place)";
   if (SafeFileExists(fn) && SafeDeleteFile(fn)) return "it was deleted";
   return "it is left as it was";

@@ -26,9 +26,14 @@ enum class ReadResult { Ok, Missing, Failed };
 // is at `path` (a dangling link included); Failed: something is there that is not a regular file,
 // or it cannot be read. `bytes` is empty unless Ok.
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes);
-// Puts a file holding `bytes` at `path`, whole or not at all (AtomicFile); false when any step
-// fails, and then whatever was at `path` is still there, unchanged.
+// Creates or overwrites the file with `bytes`, as an ordinary program does (through a link, into
+// a device such as /dev/stdout); false when any step fails, and then the file may hold part of
+// them. For files that must never be seen half-written, use ReplaceFileBytes.
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
+// Puts a file holding `bytes` at `path`, whole or not at all (AtomicFile): a link, FIFO or device
+// at `path` is replaced by the new file. false when any step fails, and then whatever was at
+// `path` is still there, unchanged.
+bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 
 // Overwrites the regular file at `path` in place with `bytes` and cuts it after them, then flushes
 // it to the disk: for a few bytes that must reach a file when no new file can be created beside

@@ -146,6 +146,14 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
 }
 
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
+  const int fd = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  int error = 0;
+  const bool ok = WriteAll(fd, bytes.data(), bytes.size(), error);
+  return close(fd) == 0 && ok;
+}
+
+bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
   AtomicFile f;
   return f.Open(path) && f.Append(bytes) && f.Commit();
 }

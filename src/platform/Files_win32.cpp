@@ -136,6 +136,14 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
 }
 
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
+  HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool ok = WriteAll(h, bytes.data(), bytes.size());
+  return CloseHandle(h) && ok;
+}
+
+bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
   AtomicFile f;
   return f.Open(path) && f.Append(bytes) && f.Commit();
 }

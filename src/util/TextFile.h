@@ -29,7 +29,7 @@ platform::ReadResult ReadTextFile(const std::u16string& path, std::u16string& te
 void EncodeLines(const std::u16string* lines, std::size_t count, bool utf8, std::string& out);
 
 // EncodeLines, then put a file with these bytes at `path`, replacing what is there whole
-// (platform::WriteFileBytes); false when writing failed, and then `path` is as it was.
+// (platform::ReplaceFileBytes); false when writing failed, and then `path` is as it was.
 bool WriteTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
                     bool utf8);
 

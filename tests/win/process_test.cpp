@@ -113,7 +113,7 @@ std::string Slurp(const std::u16string& path) {
 
 TEST_F(WinFiles, ReplacedWholeOrNotAtAll) {
   const std::u16string file = Path(u"b.txt");
-  ASSERT_TRUE(platform::WriteFileBytes(file, "the host's drawing"));
+  ASSERT_TRUE(platform::ReplaceFileBytes(file, "the host's drawing"));
   {
     platform::AtomicFile f;
     ASSERT_TRUE(f.Open(file));
