@@ -551,7 +551,9 @@ void TJGdata::ParseLine(std::u16string_view line) {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
-  if (!SafeFileExists(fn)) return true;
+  // Only a missing file reads as nothing; something there that is not a readable regular file is
+  // a failure (ReadTextFile tells the two apart and never blocks on a FIFO).
+  if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return true;
   std::u16string text;
   TextEncoding encoding = TextEncoding::Ansi;
   switch (ReadTextFile(fn, text, encoding)) {
@@ -568,12 +570,39 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   return true;
 }
 
+namespace {
+
+// The answer could not be put in place: the file becomes "hq", so the host keeps its drawing.
+// Replaced whole when possible, else overwritten in place (a few bytes fit where the drawing was);
+// deleted only when neither works. Returns what the file holds now.
+const char* LeaveNothingAnswer(const std::u16string& fn, bool utf8) {
+  static const std::u16string kNothing = u"hq";
+  std::string bytes;
+  EncodeLines(&kNothing, 1, utf8, bytes);
+  if (platform::ReplaceFileBytes(fn, bytes)) return "it holds \"hq\"";
+  if (platform::OverwriteFile(fn, bytes)) return "it holds \"hq\" (overwritten in place)";
+  if (SafeFileExists(fn) && SafeDeleteFile(fn)) return "it was deleted";
+  return "it is left as it was";
+}
+
+}  // namespace
+
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
   static const std::u16string kNothing = u"hq";
+  SaveError.clear();
+  if (fn.empty() || fn.find(u'\0') != std::u16string::npos) {
+    SaveError = "cannot write the answer: no usable file name";
+    return false;
+  }
   const bool empty = t_MemN <= 0;
   const std::u16string* lines = empty ? &kNothing : t_Mem.data();
   const std::size_t count = empty ? 1 : static_cast<std::size_t>(t_MemN);
-  if (WriteTextLines(fn, lines, count, MojiCode)) return true;
-  if (SafeFileExists(fn)) SafeDeleteFile(fn);
+  std::string bytes;
+  EncodeLines(lines, count, MojiCode, bytes);
+  platform::AtomicFile file;
+  if (file.Open(fn) && file.Append(bytes) && file.Commit()) return true;
+  SaveError = "cannot write the answer (" + file.Error() + "); ";
+  file.Abort();
+  SaveError += LeaveNothingAnswer(fn, MojiCode);
   return false;
 }

@@ -170,11 +170,19 @@ class TJGdata {
   // Empties the output buffer; saving it then writes "hq".
   void StopJwwGaibu();
   // Reads `fn` into the store (appending to what is there). A missing file reads nothing and gives
-  // true; a file that exists but cannot be read leaves the store as it was and gives false.
+  // true; anything else that cannot be read as a regular file (no permission, a FIFO, a device, a
+  // directory) leaves the store as it was and gives false. Never blocks.
   bool OpenTempFile(const std::u16string& fn);
   // Writes the buffer ("hq" when empty) with CR LF after each line, UTF-8 with BOM when MojiCode,
-  // else the ANSI code page. On failure deletes `fn` and gives false.
+  // else the ANSI code page, into a new file that replaces `fn` whole (platform::AtomicFile): `fn`
+  // is at every instant what it was or the complete answer, and a link at `fn` is replaced, never
+  // written through. When the answer cannot be put in place, `fn` becomes the one line "hq" (so
+  // the host keeps its drawing): replaced the same way, else overwritten in place; only when both
+  // fail is `fn` deleted. Then gives false, and SaveError says what failed and what `fn` holds.
   bool SaveTempFile(const std::u16string& fn);
+  // After a failed SaveTempFile: one line on what failed and what was left in the file; empty
+  // after a successful one.
+  std::string SaveError;
   // Appends one complete line (without line break) to the output buffer.
   void SendMem(std::u16string s);
   // Splits one line into fields (at most 400; the rules are in JGtokenize.h) and hands it to the

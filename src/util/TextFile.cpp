@@ -144,5 +144,5 @@ bool WriteTextLines(const std::u16string& path, const std::u16string* lines, std
                     bool utf8) {
   std::string out;
   EncodeLines(lines, count, utf8, out);
-  return platform::WriteFileBytes(path, out);
+  return platform::ReplaceFileBytes(path, out);
 }
