@@ -68,7 +68,9 @@ std::vector<std::u16string> LineByLine(const std::string& image) {
 
 void ExpectSameStore(const std::string& image, const std::string& what) {
   const std::vector<std::u16string> expected = LineByLine(image);
-  const std::string path = ::testing::TempDir() + "t418_read_chunks.txt";
+  // One file per test: ctest runs the tests of this binary in parallel processes.
+  const std::string path = ::testing::TempDir() + "t418_read_chunks_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   std::ofstream(path, std::ios::binary) << image;
   for (const char* threads : {"1", "4", "16"}) {
     setenv("T418_THREADS", threads, 1);

@@ -303,14 +303,17 @@ TEST_F(ReadFile, SaveWritesLinesWithCrLfOrHq) {
   }
 }
 
-TEST_F(ReadFile, FailedSaveDeletesTheFile) {
+// A write that fails half-way leaves the host's drawing untouched until the file is replaced
+// whole; the failed answer then gives way to "hq", so the host keeps its drawing.
+TEST_F(ReadFile, FailedSaveLeavesHqInstead) {
   TJGdata g;
   g.SendMem(std::u16string(4096, u'x'));
   // No directory: nothing is written and nothing is left.
   EXPECT_FALSE(g.SaveTempFile(Widen(Temp("no_such_dir/out.txt"))));
+  EXPECT_FALSE(SafeFileExists(Widen(Temp("no_such_dir/out.txt"))));
+  EXPECT_FALSE(g.SaveError.empty());
   EXPECT_FALSE(g.SaveTempFile(u""));
 
-  // A write that fails half-way: the half-written file is deleted.
   const std::string out = Make("out.txt", "old");
   struct sigaction ignore {
   }, old{};
@@ -325,7 +328,9 @@ TEST_F(ReadFile, FailedSaveDeletesTheFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &old, nullptr);
   EXPECT_FALSE(ok);
-  EXPECT_FALSE(SafeFileExists(Widen(out)));
+  EXPECT_EQ(Slurp(out), "hq\r\n");
+  EXPECT_NE(g.SaveError.find("File too large"), std::string::npos) << g.SaveError;
+  EXPECT_NE(g.SaveError.find("\"hq\""), std::string::npos) << g.SaveError;
 }
 
 }  // namespace

@@ -198,6 +198,46 @@ TEST(ReadHeader, Names) {
   EXPECT_EQ(P::w_LGrp(g), 2);
 }
 
+// A layer name or state record after setters that left a group or layer outside 0..15 names no
+// entry: nothing is stored (and no index overflows), where the plain product would reach another
+// layer's entry or wrap around.
+TEST(ReadHeader, LayerRecordsOutsideTheTablesStoreNothing) {
+  const struct {
+    std::int32_t group, layer;
+    std::int32_t entry;  // -1: none
+  } cases[] = {
+      {0, 0, 0},
+      {15, 15, 255},
+      {2, 4, 2 * 16 + 4},
+      {16, 0, -1},
+      {-1, 15, -1},
+      {1, 20, -1},  // 1 * 16 + 20 would be group 2, layer 4
+      {0, -1, -1},
+      {268435457, 0, -1},  // 2^28 + 1: times 16 wraps to 16
+      {134217728, 3, -1},  // 2^27: times 16 overflows
+      {-134217729, 0, -1},
+      {0, 2147483647, -1},
+      {2147483647, 2147483647, -1},
+      {-2147483647 - 1, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.group << " " << c.layer);
+    TJGdata g;
+    g.A_LGrp(c.group);
+    g.A_Lay(c.layer);
+    g.ParseLine(u"lynName");
+    for (std::size_t i = 0; i < g.LayName.size(); ++i) {
+      EXPECT_EQ(g.LayName[i], static_cast<std::int32_t>(i) == c.entry ? u"Name" : u"") << i;
+    }
+    // "ly" takes its layer from the record and the group from the state.
+    g.ParseLine(u"ly3 7");
+    const std::int32_t stated = (c.group >= 0 && c.group < 16) ? c.group * 16 + 3 : -1;
+    for (std::size_t i = 0; i < g.LayStat.size(); ++i) {
+      EXPECT_EQ(g.LayStat[i], static_cast<std::int32_t>(i) == stated ? 7 : 0) << i;
+    }
+  }
+}
+
 TEST(ReadHeader, IndicatedPoints) {
   const struct {
     std::u16string line;

@@ -1,6 +1,8 @@
 // The main form: layout, the show and close sequences, the buttons and the window-position file.
 #include "app/Unit1.h"
 
+#include <cstdlib>
+
 #include "exchange/JwwFormat.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
@@ -78,6 +80,10 @@ void TForm1::FormShow() {
   const std::u16string exe = platform::ExecutablePath();
   AppPath = DirectoryOf(exe);
   DatFile = ChangeExtension(exe, u".dat");
+  if (!TakeRunLock()) {
+    window_->Close();
+    return;
+  }
   OpenDatFile();
   window_->SetControlCaption(kLabelM, u"");
   OKflag = true;
@@ -86,8 +92,10 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormClose() {
+  if (lockRefused_) return;
   CloseRun();
   SaveDatFile();
+  lock_.Release();
 }
 
 void TForm1::ControlClick(int controlIndex) {
@@ -109,18 +117,56 @@ std::u16string TForm1::TempFile() const {
   return AppPath + jww::kTempFileName;
 }
 
+void TForm1::Fail(std::string why) {
+  exitStatus_ = 1;
+  failure_ = std::move(why);
+}
+
+bool TForm1::TakeRunLock() {
+  int waitMs = kLockWaitMs;
+  if (const char* v = std::getenv("T418_LOCK_WAIT_MS"); v && *v) waitMs = std::atoi(v);
+  switch (lock_.Acquire(AppPath + kLockFileName, waitMs)) {
+    case platform::RunLock::Result::Locked:
+      return true;
+    case platform::RunLock::Result::Unavailable:
+      // No lock file can be made here (a read-only folder): this run cannot replace the exchange
+      // file either, so it goes on alone rather than leave the host's drawing to be read back.
+      return true;
+    case platform::RunLock::Result::Busy:
+      break;
+  }
+  lockRefused_ = true;
+  Fail("another run in this folder held its lock for " + std::to_string(waitMs) +
+       " ms; JWC_TEMP.TXT is as it was");
+  return false;
+}
+
 void TForm1::Run() {
   JG = std::make_unique<TJGdata>();
   // Rotating an empty store would answer "hd", which makes the host delete the drawing it still
   // has; an exchange file that is there but cannot be read is answered with "hq" instead.
-  if (!JG->OpenTempFile(TempFile())) return;
+  if (!JG->OpenTempFile(TempFile())) {
+    readFailed_ = true;
+    return;
+  }
   JG->S_Init();
   GaibuSyori();
 }
 
 void TForm1::CloseRun() {
   if (!JG) return;
-  if (OKflag) JG->SaveTempFile(TempFile());
+  if (OKflag) {
+    if (!JG->SaveTempFile(TempFile()))
+      Fail(JG->SaveError);
+    else if (readFailed_)
+      Fail("JWC_TEMP.TXT is not a readable regular file; it holds \"hq\"");
+    else {
+      exitStatus_ = 0;
+      failure_.clear();
+    }
+  } else {
+    Fail("cancelled; JWC_TEMP.TXT is as it was");
+  }
   JG.reset();
 }
 

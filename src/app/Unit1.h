@@ -6,6 +6,11 @@
 // FormClose writes the answer back into the exchange file, frees the store and saves the window
 // position. There is no user interaction in a run: the buttons exist for the form's layout and act
 // only if a platform delivers a click outside the run.
+//
+// Runs in one folder take turns: a run holds the folder's lock file (kLockFileName beside the
+// executable) from before it reads until the answer and the position are written. The exit status
+// is 0 only when the answer is in place; otherwise Failure() says in one line what went wrong and
+// what the exchange file holds.
 #pragma once
 
 #include <memory>
@@ -22,6 +27,12 @@ enum MainFormControl : int {
   kButton1 = 3,
   kButton2 = 4,
 };
+
+// The lock file beside the executable that makes the runs of one folder take turns.
+inline constexpr char16_t kLockFileName[] = u"JWC_TEMP.TXT.lock";
+// How long a run waits for another run of the same folder before it gives up, in milliseconds;
+// the environment variable T418_LOCK_WAIT_MS overrides it (tests).
+inline constexpr int kLockWaitMs = 60000;
 
 // The caption of the form, which is also the application title.
 inline constexpr char16_t kAppTitle[] = u"t418 - 図面回転";
@@ -53,10 +64,12 @@ class TForm1 final : public platform::FormHandler {
   void Button2Click();
 
   // Left/Top := 50/50, then lines 1 and 2 of the window-position file (TextToInt each, so a line
-  // that is not an integer gives 0). A missing or unreadable file keeps 50/50.
+  // that is not an integer gives 0). A missing or unreadable file, or anything there that is not
+  // a regular file (a FIFO, a device), keeps 50/50.
   void OpenDatFile();
-  // Writes Left and Top as two lines, UTF-8 with byte-order mark, CR LF after each; when writing
-  // fails the file is deleted so that the next run starts from the defaults.
+  // Writes Left and Top as two lines, UTF-8 with byte-order mark, CR LF after each, into a file
+  // that replaces the old one whole (a link there is replaced, never written through); when
+  // writing fails the file is deleted so that the next run starts from the defaults.
   void SaveDatFile();
 
   // The rotation of the run (Unit1_rotate.cpp): reads the angle and the layer-group switch from
@@ -66,6 +79,11 @@ class TForm1 final : public platform::FormHandler {
 
   // The drawing store; present only between the run's start in FormShow and FormClose.
   std::unique_ptr<TJGdata> JG;
+
+  // The process's exit status: 0 once the answer is in place, 1 until then and after any failure.
+  int ExitStatus() const { return exitStatus_; }
+  // Why the status is not 0, in one line (UTF-8); empty when it is.
+  const std::string& Failure() const { return failure_; }
 
  private:
   friend struct TForm1Probe;
@@ -77,10 +95,18 @@ class TForm1 final : public platform::FormHandler {
   // The closing of the run: the answer is written back while OKflag is true; the store is freed.
   void CloseRun();
   std::u16string TempFile() const;
+  // Takes the folder's lock; false (with the failure recorded) when another run kept it.
+  bool TakeRunLock();
+  void Fail(std::string why);
 
-  std::u16string AppPath;  // directory of the executable, ending with its path delimiter
-  std::u16string DatFile;  // the window-position file
-  bool OKflag = false;     // closing writes the output buffer back
+  std::u16string AppPath;     // directory of the executable, ending with its path delimiter
+  std::u16string DatFile;     // the window-position file
+  bool OKflag = false;        // closing writes the output buffer back
+  bool readFailed_ = false;   // the exchange file was there but could not be read
+  bool lockRefused_ = false;  // another run kept the lock: this run touches nothing
+  int exitStatus_ = 1;
+  std::string failure_ = "the run ended before its answer was written; JWC_TEMP.TXT is as it was";
+  platform::RunLock lock_;
   std::unique_ptr<platform::Window> window_;
 };
 

@@ -1,5 +1,7 @@
 // Program entry: the application with its title and the one main form, which does the whole job
 // while it is being shown and ends the program by closing itself.
+#include <cstdio>
+
 #include "app/Unit1.h"
 #include "platform/Platform.h"
 #include "util/MyFunc.h"
@@ -16,5 +18,11 @@ int main(int argc, char** argv) {
   Form1 = &form;
   const int code = platform::RunApplication(form.Window());
   Form1 = nullptr;
+  // The host learns from the status whether the answer is in place; the reason goes to stderr
+  // (a Windows program without a console has none, and shows no dialog: the host waits for it).
+  if (form.ExitStatus() != 0) {
+    std::fprintf(stderr, "t418: %s\n", form.Failure().c_str());
+    return form.ExitStatus();
+  }
   return code;
 }

@@ -2,33 +2,19 @@
 //
 // The setters store straight into the output state (the w_ value fields) without writing a line
 // and without touching the force flags, so what they set is both the attribute of the next
-// appended entity and the value the next attribute command compares against. An appender accepts
-// exactly what the matching entity command would write, so every appended entity can be written
-// out again; the overloads with an explicit TJwwEntAttr re-stamp the entity they added.
-#include <cmath>
+// appended entity and the value the next attribute command compares against. The setters and the
+// appenders take their normalisations and accept tests from JwwRules.h, as the commands do: an
+// appender accepts exactly what the matching entity command writes, so every appended entity can
+// be written out again. The overloads with an explicit TJwwEntAttr re-stamp the entity they added.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "exchange/JwwGaibu.h"
-#include "exchange/JwwTolerance.h"
+#include "exchange/JwwRules.h"
 #include "util/MyFunc.h"
 
 namespace {
-
-// The inner radius of a ring lies strictly between the tolerance and the outer radius less it;
-// the same test as the ring commands make, so a ring appended here is one they write.
-bool RingRadiiValid(double r, double ri) {
-  return !jww::TooSmall(r) && !jww::TooSmall(ri) &&
-         !(static_cast<Extended>(ri) >= static_cast<Extended>(r) - jww::kEpsX);
-}
-
-// The text a dimension carries when none is given: its length to the nearest multiple of 1e-10,
-// halves upward.
-std::u16string MeasuredText(double lx1, double ly1, double lx2, double ly2) {
-  const Extended d = PointDistance(lx1, ly1, lx2, ly2);
-  const Extended q = std::trunc(d / jww::kEpsX + 0.5L) * jww::kEpsX;
-  return FloatToText(static_cast<double>(q));
-}
 
 // The fields the circular solids share.
 template <class T>
@@ -104,9 +90,7 @@ void TJGdata::A_Ltp(std::int32_t ltp, std::int32_t mode) {
 
 void TJGdata::A_Wid(std::int32_t wid) {
   // Unlike S_Wid this does not depend on WidF: the width belongs to the entity, not to the answer.
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
-  w_Wid = wid;
+  w_Wid = jww::WidthValue(wid, CurWid);
 }
 
 void TJGdata::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
@@ -122,12 +106,11 @@ void TJGdata::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int3
 }
 
 void TJGdata::A_Mbs(std::int32_t mbs) {
-  if (mbs < 0 || mbs > 8) mbs = 0;
-  w_Mbs = mbs;
+  w_Mbs = jww::MbsValue(mbs);
 }
 
 void TJGdata::A_Font(const std::u16string& fnt) {
-  w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
+  w_Font = jww::FontValue(fnt, CurFont);
 }
 
 void TJGdata::A_PCol(std::int32_t col, std::int32_t mode) {
@@ -137,29 +120,24 @@ void TJGdata::A_PCol(std::int32_t col, std::int32_t mode) {
 }
 
 void TJGdata::A_SCol(std::int32_t col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
-  w_SlCol = col;
-  aSCol = col;
+  w_SlCol = jww::SolidColourValue(col);
+  aSCol = w_SlCol;
 }
 
 void TJGdata::A_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
-  auto component = [](std::int32_t c) { return (c < 0 || c > 255) ? 0 : c; };
-  const std::int32_t v = MakeRGB(component(r), component(g), component(b));
-  w_SlCol = v;
-  aSCol = v;
+  w_SlCol = jww::SolidRGBValue(r, g, b);
+  aSCol = w_SlCol;
 }
 
 void TJGdata::A_Attr(std::int32_t att) {
-  // The bits as the reader collects "z1" to "z5"; flag 5 supersedes flag 4.
-  std::int32_t v = att & (1 | 2 | 4 | 16);
-  if ((att & 8) != 0 && (att & 16) == 0) v |= 8;
-  w_Attr = v;
+  // The bits as the reader collects "z1" to "z5"; other bits are dropped.
+  w_Attr = jww::AttrBits(att);
 }
 
 // --- appenders with the current attributes -------------------------------------------------------
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-  if (jww::Coincide(ax1, ay1, ax2, ay2)) return;
+  if (!jww::SegmentAccepted(ax1, ay1, ax2, ay2)) return;
   TJwwEntLine& e = NewEntity(jww::kLine, EntLineN, EntLine);
   e.x1 = ax1;
   e.y1 = ay1;
@@ -179,13 +157,13 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, std::int32_
   e.att.Col = w_PtCol;
   e.px = ax;
   e.py = ay;
-  e.bai = jww::Vanishes(abai) ? 1.0 : abai;
+  e.bai = jww::MarkScale(abai);
   e.ang = aang;
-  e.cod = (acod < -7 || acod > 11) ? -3 : acod;
+  e.cod = jww::MarkCode(acod);
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-  if (jww::TooSmall(ar)) return;
+  if (!jww::RadiusAccepted(ar)) return;
   TJwwEntCircle& e = NewEntity(jww::kCircle, EntCircN, EntCirc);
   e.cx = ax;
   e.cy = ay;
@@ -194,24 +172,22 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-  if (jww::TooSmall(ar)) return;
+  if (!jww::RadiusAccepted(ar)) return;
   TJwwEntArc& e = NewEntity(jww::kArc, EntArcN, EntArc);
   e.cx = ax;
   e.cy = ay;
   e.cr = ar;
   e.sa = asa;
   e.ea = aea;
-  // A flat arc would never be written; a full circle's flatness is stored instead.
-  e.he = jww::Vanishes(ah) ? 1.0 : ah;
+  e.he = jww::StoredArcFlatness(ah);
   e.ka = aka;
 }
 
 void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
-  if (jww::Vanishes(ax2) && jww::Vanishes(ay2)) return;
-  if (StripBlanks(am).empty()) return;
+  if (!jww::TextAccepted(ax2, ay2, am)) return;
   TJwwEntText& e = NewEntity(jww::kText, EntTextN, EntText);
-  e.no = (ano < 0 || ano > 9) ? 0 : ano;
+  e.no = jww::StoredTextKind(ano);
   GetCurTextStyle(e);
   e.x1 = ax1;
   e.y1 = ay1;
@@ -223,9 +199,9 @@ void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, doubl
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-  if (jww::Coincide(lx1, ly1, lx2, ly2)) return;
-  if (jww::Vanishes(tx2) && jww::Vanishes(ty2)) return;
-  std::u16string text = StripBlanks(m).empty() ? MeasuredText(lx1, ly1, lx2, ly2) : m;
+  if (!jww::DimAccepted(lx1, ly1, lx2, ly2, tx2, ty2)) return;
+  std::u16string text =
+      jww::IsBlankText(m) ? FloatToText(jww::MeasuredLength(lx1, ly1, lx2, ly2)) : m;
   TJwwEntDim& e = NewEntity(jww::kDim, EntDimN, EntDim);
   GetCurAttr(e.lin.att);
   e.lin.CrvNo = 0;
@@ -245,7 +221,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-  if (jww::Coincide(ax1, ay1, ax2, ay2)) return;
+  if (!jww::SegmentAccepted(ax1, ay1, ax2, ay2)) return;
   TJwwEntSld2& e = NewEntity(jww::kSolid2, EntSld2N, EntSld2);
   e.Color = w_SlCol;
   e.x1 = ax1;
@@ -255,10 +231,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (jww::Coincide(ax1, ay1, ax2, ay2) || jww::Coincide(ax2, ay2, ax3, ay3) ||
-      jww::Coincide(ax3, ay3, ax1, ay1)) {
-    return;
-  }
+  if (!jww::TriangleAccepted(ax1, ay1, ax2, ay2, ax3, ay3)) return;
   TJwwEntSld3& e = NewEntity(jww::kSolid3, EntSld3N, EntSld3);
   e.Color = w_SlCol;
   e.x1 = ax1;
@@ -271,14 +244,15 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
-  // The order of the tests is that of the four-point solid command, so a quadrilateral with one
-  // doubled corner becomes the same triangle here as there; doubled opposite corners give nothing.
-  if (jww::Coincide(ax1, ay1, ax2, ay2)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-  if (jww::Coincide(ax1, ay1, ax3, ay3)) return;
-  if (jww::Coincide(ax1, ay1, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  if (jww::Coincide(ax2, ay2, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-  if (jww::Coincide(ax2, ay2, ax4, ay4)) return;
-  if (jww::Coincide(ax3, ay3, ax4, ay4)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+  // A quadrilateral with one doubled corner becomes the same triangle here as in the command;
+  // doubled opposite corners give nothing.
+  const jww::QuadReduction q = jww::ReduceQuad(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+  if (q.form == jww::QuadReduction::kNothing) return;
+  if (q.form == jww::QuadReduction::kTriangle) {
+    const double xs[4] = {ax1, ax2, ax3, ax4}, ys[4] = {ay1, ay2, ay3, ay4};
+    const auto [a, b, c] = q.corners;
+    return A_Solid3(xs[a], ys[a], xs[b], ys[b], xs[c], ys[c]);
+  }
   TJwwEntSld4& e = NewEntity(jww::kSolid4, EntSld4N, EntSld4);
   e.Color = w_SlCol;
   e.x1 = ax1;
@@ -293,8 +267,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, std::int32_t acod) {
-  if (jww::TooSmall(ar) || jww::Vanishes(ah)) return;
-  if (acod != -1 && acod != 0 && acod != 5 && acod != 100) return;
+  if (!jww::SolidCAccepted(ar, ah, acod)) return;
   TJwwEntSldC& e = NewEntity(jww::kSolidC, EntSldCN, EntSldC);
   SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
@@ -302,8 +275,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, std::int32_t acod) {
-  if (jww::TooSmall(ar) || jww::Vanishes(ah)) return;
-  if (acod != 0 && acod != 100) return;
+  if (!jww::SolidDAccepted(ar, ah, acod)) return;
   TJwwEntSldC& e = NewEntity(jww::kSolidE, EntSldEN, EntSldE);
   SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
@@ -311,7 +283,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (!RingRadiiValid(ar, ari) || jww::Vanishes(ah)) return;
+  if (!jww::RingAccepted(ar, ari, ah)) return;
   TJwwEntSldD& e = NewEntity(jww::kSolidO, EntSldON, EntSldO);
   SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
@@ -319,7 +291,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  if (!RingRadiiValid(ar, ari) || jww::Vanishes(ah)) return;
+  if (!jww::RingAccepted(ar, ari, ah)) return;
   TJwwEntSldD& e = NewEntity(jww::kSolidG, EntSldGN, EntSldG);
   SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
@@ -364,7 +336,7 @@ void TJGdata::A_Dim(const TJwwEntAttr& at, double lx1, double ly1, double lx2, d
   e->lin.att = e->att;
   e->txt.att = e->att;
   // A numbered text type keeps its own colour; only a free-size text takes at.Col.
-  if (e->txt.cn >= 1 && e->txt.cn <= static_cast<std::int32_t>(jww::kTextTypes)) {
+  if (jww::IsNumberedTextType(e->txt.cn)) {
     e->txt.att.Col = Mojisyu[static_cast<std::size_t>(e->txt.cn)].C;
   }
 }

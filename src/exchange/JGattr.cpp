@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/JwwRules.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -19,11 +20,6 @@ namespace {
 // Longest integer text (IntToChars) and longest 32-bit hexadecimal text.
 constexpr std::size_t kIntMax = 11;
 constexpr std::size_t kHexMax = 8;
-
-// Integer arithmetic of the mappings wraps like the host's 32-bit integers instead of overflowing.
-std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 // A keyword followed by up to four reals, each after one blank, formatted on the stack so that the
 // line is stored with exactly its length.
@@ -143,8 +139,7 @@ void TJGdata::S_Ltp(std::int32_t ltp, std::int32_t mode) {
 void TJGdata::S_Wid(std::int32_t wid) {
   // The width command goes only to a host whose exchange file carried a width record.
   if (!WidF) return;
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
+  wid = jww::WidthValue(wid, CurWid);
   if (!w_FlgWid && wid == w_Wid) return;
   JGWriter::SendKeyInt(*this, u"lw", wid);
   w_Wid = wid;
@@ -154,15 +149,13 @@ void TJGdata::S_Wid(std::int32_t wid) {
 void TJGdata::NormaliseMjs(std::int32_t& mjs, double& mw, double& mh, double& md, std::int32_t& col,
                            std::int32_t mode) const {
   if (mode == 1) col = ToJwwCol(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (mjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  const jww::TextType t =
+      jww::TextTypeValue({mjs, mw, mh, md, col}, {CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC});
+  mjs = t.mjs;
+  mw = t.mw;
+  mh = t.mh;
+  md = t.md;
+  col = t.col;
 }
 
 void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
@@ -186,7 +179,7 @@ void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int3
 }
 
 void TJGdata::S_Mbs(std::int32_t mbs) {
-  if (mbs < 0 || mbs > 8) mbs = 0;
+  mbs = jww::MbsValue(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
   JGWriter::SendKeyInt(*this, u"cc", mbs);
   w_Mbs = mbs;
@@ -194,7 +187,7 @@ void TJGdata::S_Mbs(std::int32_t mbs) {
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) {
-  const std::u16string& name = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
+  const std::u16string& name = jww::FontValue(fnt, CurFont);
   if (!w_FlgFont && name == w_Font) return;
   JGWriter::SendKeyText(*this, u"cn\"$", name);
   w_Font = name;
@@ -210,7 +203,7 @@ void TJGdata::S_PCol(std::int32_t col, std::int32_t mode) {
 }
 
 void TJGdata::S_SCol(std::int32_t col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
+  col = jww::SolidColourValue(col);
   if (!w_FlgCol && w_Col == jww::kRgbColour && !w_FlgSCol && col == w_SlCol) return;
   JGWriter::SendKeyInt(*this, u"lc10 ", col);
   w_SlCol = col;
@@ -220,8 +213,7 @@ void TJGdata::S_SCol(std::int32_t col) {
 }
 
 void TJGdata::S_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
-  auto component = [](std::int32_t c) { return (c < 0 || c > 255) ? 0 : c; };
-  const std::int32_t v = MakeRGB(component(r), component(g), component(b));
+  const std::int32_t v = jww::SolidRGBValue(r, g, b);
   // Only the solid-colour state counts here: the line-colour state stays as it is, so a later
   // S_Col with the earlier line colour is still suppressed.
   if (!w_FlgSCol && v == w_SlCol) return;
@@ -235,12 +227,13 @@ void TJGdata::S_Attr(std::int32_t att) {
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  if (at1) SendMem(u"z1");
-  if (at2) SendMem(u"z2");
-  if (at3) SendMem(u"z3");
-  // Flag 5 supersedes flag 4: at most one of the two lines is written.
-  if (at4 && !at5) SendMem(u"z4");
-  if (at5) SendMem(u"z5");
+  // One line per bit of the flags, in the order of the bits; flag 5 supersedes flag 4.
+  const std::int32_t bits = jww::AttrBits(at1, at2, at3, at4, at5);
+  if ((bits & 1) != 0) SendMem(u"z1");
+  if ((bits & 2) != 0) SendMem(u"z2");
+  if ((bits & 4) != 0) SendMem(u"z3");
+  if ((bits & 8) != 0) SendMem(u"z4");
+  if ((bits & 16) != 0) SendMem(u"z5");
 }
 
 void TJGdata::S_Attr(std::int32_t at1, std::int32_t at2, std::int32_t at3, std::int32_t at4,
@@ -249,14 +242,9 @@ void TJGdata::S_Attr(std::int32_t at1, std::int32_t at2, std::int32_t at3, std::
 }
 
 std::int32_t TJGdata::ToJwwCol(std::int32_t n) const {
-  if (n <= 0) return CurCol;
-  if (n <= 9) return n;
-  return WrapAdd(n, 91);
+  return jww::MapColour(n, CurCol);
 }
 
 std::int32_t TJGdata::ToJwwLtp(std::int32_t n) const {
-  if (n <= 0) return CurLtp;
-  if (n <= 9) return n;
-  if (n <= 18) return n + 1;
-  return WrapAdd(n, 12);
+  return jww::MapLineType(n, CurLtp);
 }

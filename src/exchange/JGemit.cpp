@@ -8,6 +8,7 @@
 // through misuse of the public fields) is skipped rather than read out of bounds.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -18,9 +19,15 @@ namespace {
 
 constexpr std::int32_t kPollEvery = 100;
 
+// The overrides of a walk, a1 to a8 of S_EntAll in that order. Layer group and layer override
+// when 0..15, the others unless -1; rgb is the packed solid colour used when col is 10.
+struct Overrides {
+  std::int32_t lgrp, lay, col, ltp, wid, textCol, mbs, rgb;
+};
+
 }  // namespace
 
-// The shared steps of the senders and walks.
+// The senders and the shared steps of the walks.
 struct JGEmitter {
   // The record entry `no` of a table with `count` valid entries, or null when there is none.
   template <class T>
@@ -41,83 +48,235 @@ struct JGEmitter {
     return At(e.no, g.EntLineN, g.EntLine);
   }
 
-  static void Layer(TJGdata& g, const TJwwEntAttr& att, std::int32_t a1, std::int32_t a2) {
-    g.S_LGrp((a1 >= 0 && a1 <= 15) ? a1 : att.LGrp);
-    g.S_Lay((a2 >= 0 && a2 <= 15) ? a2 : att.Lay);
+  // --- the attribute commands an entity is written with ------------------------------------------
+
+  static void Layer(TJGdata& g, const TJwwEntAttr& att, const Overrides& o) {
+    g.S_LGrp((o.lgrp >= 0 && o.lgrp <= 15) ? o.lgrp : att.LGrp);
+    g.S_Lay((o.lay >= 0 && o.lay <= 15) ? o.lay : att.Lay);
   }
 
-  static void Pen(TJGdata& g, const TJwwEntAttr& att, std::int32_t a3, std::int32_t a4,
-                  std::int32_t a5) {
-    g.S_Col(a3 == -1 ? att.Col : a3, 0);
-    g.S_Ltp(a4 == -1 ? att.Ltp : a4, 0);
-    g.S_Wid(a5 == -1 ? att.Wid : a5);
+  // An override other than -1 replaces the stored value.
+  static std::int32_t Keep(std::int32_t given, std::int32_t stored) {
+    return given == -1 ? stored : given;
+  }
+
+  static void Pen(TJGdata& g, const TJwwEntAttr& att, const Overrides& o) {
+    g.S_Col(Keep(o.col, att.Col), 0);
+    g.S_Ltp(Keep(o.ltp, att.Ltp), 0);
+    g.S_Wid(Keep(o.wid, att.Wid));
+  }
+
+  // Points and marks: the point colour and the width.
+  static void PointPen(TJGdata& g, const TJwwEntAttr& att, const Overrides& o) {
+    g.S_PCol(Keep(o.col, att.Col), 0);
+    g.S_Wid(Keep(o.wid, att.Wid));
   }
 
   // A text overridden in colour goes out as a free-size text, since a numbered text type brings
   // its own colour.
-  static void TextStyle(TJGdata& g, const TJwwEntText& t, std::int32_t a6, std::int32_t a7) {
-    if (a6 == -1) {
+  static void TextStyle(TJGdata& g, const TJwwEntText& t, const Overrides& o) {
+    if (o.textCol == -1) {
       g.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
     } else {
-      g.S_Mjs(0, t.mw, t.mh, t.md, a6, 0);
+      g.S_Mjs(0, t.mw, t.mh, t.md, o.textCol, 0);
     }
-    g.S_Mbs(a7 == -1 ? t.cc : a7);
+    g.S_Mbs(Keep(o.mbs, t.cc));
     g.S_Font(t.fo);
   }
 
-  // Colour 10 on a solid means the packed RGB value: the stored one, or a8 when overridden.
-  static void SolidColour(TJGdata& g, const TJwwEntAttr& att, std::int32_t color, std::int32_t a3,
-                          std::int32_t a8) {
-    if (a3 == -1) {
+  // Colour 10 on a solid means the packed RGB value: the stored one, or rgb when overridden.
+  static void SolidColour(TJGdata& g, const TJwwEntAttr& att, std::int32_t color,
+                          const Overrides& o) {
+    if (o.col == -1) {
       if (att.Col == jww::kRgbColour) {
         g.S_SCol(color);
       } else {
         g.S_Col(att.Col, 0);
       }
-    } else if (a3 == jww::kRgbColour) {
-      g.S_SCol(a8);
+    } else if (o.col == jww::kRgbColour) {
+      g.S_SCol(o.rgb);
     } else {
-      g.S_Col(a3, 0);
+      g.S_Col(o.col, 0);
     }
   }
 
-  // Writes one drawing-order entry that is not a curve member; kind 8 and unknown kinds write
-  // nothing.
-  static void Send(TJGdata& g, TJwwEntNo e, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                   std::int32_t a4, std::int32_t a5, std::int32_t a6, std::int32_t a7,
-                   std::int32_t a8) {
-    switch (e.yn) {
-      case jww::kLine:
-        return g.SendLine(e.no, a1, a2, a3, a4, a5);
-      case jww::kCircle:
-        return g.SendCirc(e.no, a1, a2, a3, a4, a5);
-      case jww::kArc:
-        return g.SendArc(e.no, a1, a2, a3, a4, a5);
-      case jww::kText:
-        return g.SendText(e.no, a1, a2, a6, a7);
-      case jww::kPoint:
-        return g.SendPnt(e.no, a1, a2, a3, a5);
-      case jww::kMark:
-        return g.SendMark(e.no, a1, a2, a3, a5);
-      case jww::kDim:
-        return g.SendDim(e.no, a1, a2, a3, a4, a5, a6, a7);
-      case jww::kSolid2:
-        return g.SendSld2(e.no, a1, a2, a3, a8, a5);
-      case jww::kSolid3:
-        return g.SendSld3(e.no, a1, a2, a3, a8);
-      case jww::kSolid4:
-        return g.SendSld4(e.no, a1, a2, a3, a8);
-      case jww::kSolidC:
-        return g.SendSldC(e.no, a1, a2, a3, a8);
-      case jww::kSolidE:
-        return g.SendSldE(e.no, a1, a2, a3, a8, a5);
-      case jww::kSolidO:
-        return g.SendSldO(e.no, a1, a2, a3, a8);
-      case jww::kSolidG:
-        return g.SendSldG(e.no, a1, a2, a3, a8);
-      default:
-        return;  // block insertions are not written; other codes name no table
+  // --- one sender per kind: layer, the kind's attribute commands, flags, the entity --------------
+
+  static void SendLine(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntLine* e = At(i, g.EntLineN, g.EntLine);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    Pen(g, e->att, o);
+    g.S_Attr(e->att.Attr);
+    g.S_Line(e->x1, e->y1, e->x2, e->y2);
+  }
+
+  // A line of S_EntAllp: opens the curve block before the first member of a curve and closes it
+  // after the last, `pos` being the drawing-order position whose successor decides. True while
+  // the block stays open.
+  static bool SendLineP(TJGdata& g, std::int32_t i, std::int32_t pos, std::int32_t& openCurve,
+                        const Overrides& o) {
+    const TJwwEntLine* e = At(i, g.EntLineN, g.EntLine);
+    if (e == nullptr) return false;
+    Layer(g, e->att, o);
+    Pen(g, e->att, o);
+    // The first member's attribute commands come before the block opens.
+    if (e->CrvNo > 0 && e->CrvNo != openCurve) {
+      g.S_PLineStart();
+      openCurve = e->CrvNo;
     }
+    g.S_Attr(e->att.Attr);
+    g.S_Line(e->x1, e->y1, e->x2, e->y2);
+
+    const std::int64_t next = static_cast<std::int64_t>(pos) + 1;
+    if (openCurve > 0 && next >= 0 && next < OrderCount(g)) {
+      const TJwwEntLine* l = LineOf(g, g.EntNo[static_cast<std::size_t>(next)]);
+      if (l != nullptr && l->CrvNo == openCurve) return true;
+    }
+    if (openCurve > 0) g.S_PLineEnd();
+    openCurve = 0;
+    return false;
+  }
+
+  static void SendCirc(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntCircle* e = At(i, g.EntCircN, g.EntCirc);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    Pen(g, e->att, o);
+    g.S_Attr(e->att.Attr);
+    g.S_Circle(e->cx, e->cy, e->cr);
+  }
+
+  static void SendArc(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntArc* e = At(i, g.EntArcN, g.EntArc);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    Pen(g, e->att, o);
+    g.S_Attr(e->att.Attr);
+    g.S_Arc(e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka);
+  }
+
+  // A text's colour travels in its text-type command: no line colour, type or width here.
+  static void SendText(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntText* e = At(i, g.EntTextN, g.EntText);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    TextStyle(g, *e, o);
+    g.S_Attr(e->att.Attr);
+    g.S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
+  }
+
+  static void SendPnt(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntPnt* e = At(i, g.EntPntN, g.EntPnt);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    PointPen(g, e->att, o);
+    g.S_Attr(e->att.Attr);
+    g.S_Ten(e->px, e->py);
+  }
+
+  static void SendMark(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntMark* e = At(i, g.EntMarkN, g.EntMark);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    PointPen(g, e->att, o);
+    g.S_Attr(e->att.Attr);
+    g.S_Mark(e->px, e->py, e->bai, e->ang, e->cod);
+  }
+
+  // Layer and flags from the dimension itself, pen from its line, text style from its text.
+  static void SendDim(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntDim* e = At(i, g.EntDimN, g.EntDim);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    Pen(g, e->lin.att, o);
+    TextStyle(g, e->txt, o);
+    // The reader hands the flags written before "msg" to the dimension line, which consumes them,
+    // and leaves the dimension's own at 0: taking both keeps them across a read and a write.
+    g.S_Attr(e->att.Attr | e->lin.att.Attr);
+    g.S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2,
+            e->txt.st);
+  }
+
+  // Of the solids only the two-point solid and the solids of EntSldE write a width.
+
+  static void SendSld2(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSld2* e = At(i, g.EntSld2N, g.EntSld2);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    SolidColour(g, e->att, e->Color, o);
+    g.S_Wid(Keep(o.wid, e->att.Wid));
+    g.S_Attr(e->att.Attr);
+    g.S_Solid2(e->x1, e->y1, e->x2, e->y2);
+  }
+
+  static void SendSld3(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSld3* e = At(i, g.EntSld3N, g.EntSld3);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    SolidColour(g, e->att, e->Color, o);
+    g.S_Attr(e->att.Attr);
+    g.S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
+  }
+
+  static void SendSld4(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSld4* e = At(i, g.EntSld4N, g.EntSld4);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    SolidColour(g, e->att, e->Color, o);
+    g.S_Attr(e->att.Attr);
+    g.S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
+  }
+
+  static void SendSldC(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSldC* e = At(i, g.EntSldCN, g.EntSldC);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    SolidColour(g, e->att, e->Color, o);
+    g.S_Attr(e->att.Attr);
+    g.S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
+  }
+
+  static void SendSldE(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSldC* e = At(i, g.EntSldEN, g.EntSldE);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    SolidColour(g, e->att, e->Color, o);
+    g.S_Wid(Keep(o.wid, e->att.Wid));
+    g.S_Attr(e->att.Attr);
+    g.S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
+  }
+
+  static void SendSldO(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSldD* e = At(i, g.EntSldON, g.EntSldO);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    SolidColour(g, e->att, e->Color, o);
+    g.S_Attr(e->att.Attr);
+    g.S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
+  }
+
+  static void SendSldG(TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSldD* e = At(i, g.EntSldGN, g.EntSldG);
+    if (e == nullptr) return;
+    Layer(g, e->att, o);
+    SolidColour(g, e->att, e->Color, o);
+    g.S_Attr(e->att.Attr);
+    g.S_SolidG(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
+  }
+
+  // The sender of each kind code; block insertions (8) are not written, and codes outside 1..15
+  // name no table.
+  using Sender = void (*)(TJGdata&, std::int32_t, const Overrides&);
+  static constexpr Sender kSenders[] = {
+      nullptr, &SendLine, &SendCirc, &SendArc,  &SendText, &SendPnt,  &SendMark, &SendDim,
+      nullptr, &SendSld2, &SendSld3, &SendSld4, &SendSldC, &SendSldE, &SendSldO, &SendSldG,
+  };
+
+  // Writes one drawing-order entry that is not a curve member.
+  static void Send(TJGdata& g, TJwwEntNo e, const Overrides& o) {
+    if (e.yn < 0 || e.yn >= static_cast<std::int32_t>(std::size(kSenders))) return;
+    if (const Sender send = kSenders[e.yn]) send(g, e.no, o);
   }
 
   static void Close(TJGdata& g) {
@@ -130,6 +289,7 @@ struct JGEmitter {
 
 void TJGdata::S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4,
                        std::int32_t a5, std::int32_t a6, std::int32_t a7, std::int32_t a8) {
+  const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   const std::int32_t n = JGEmitter::OrderCount(*this);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -137,13 +297,14 @@ void TJGdata::S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::i
       StopJwwGaibu();
       break;
     }
-    JGEmitter::Send(*this, EntNo[static_cast<std::size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
+    JGEmitter::Send(*this, EntNo[static_cast<std::size_t>(i)], o);
   }
   JGEmitter::Close(*this);
 }
 
 void TJGdata::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4,
                         std::int32_t a5, std::int32_t a6, std::int32_t a7, std::int32_t a8) {
+  const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   const std::int32_t n = JGEmitter::OrderCount(*this);
   std::int32_t openCurve = 0;
@@ -164,11 +325,11 @@ void TJGdata::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::
       if (l->CrvNo > 0) {
         members.emplace_back(l->CrvNo, i);
       } else {
-        SendLineP(e.no, i, openCurve, a1, a2, a3, a4, a5);
+        JGEmitter::SendLineP(*this, e.no, i, openCurve, o);
       }
       continue;
     }
-    JGEmitter::Send(*this, e, a1, a2, a3, a4, a5, a6, a7, a8);
+    JGEmitter::Send(*this, e, o);
   }
 
   // Second pass: one block per curve number from 1 upwards, its members in drawing order. One
@@ -190,189 +351,11 @@ void TJGdata::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::
         const bool last = m + 1 == members.size() || members[m + 1].first != j;
         const std::int32_t pos = last ? n : members[m + 1].second - 1;
         const TJwwEntNo e = EntNo[static_cast<std::size_t>(members[m].second)];
-        SendLineP(e.no, pos, openCurve, a1, a2, a3, a4, a5);
+        JGEmitter::SendLineP(*this, e.no, pos, openCurve, o);
       }
     }
   }
 
   if (escaped) StopJwwGaibu();
   JGEmitter::Close(*this);
-}
-
-// --- senders -------------------------------------------------------------------------------------
-
-void TJGdata::SendLine(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a4, std::int32_t a5) {
-  const TJwwEntLine* e = JGEmitter::At(i, EntLineN, EntLine);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::Pen(*this, e->att, a3, a4, a5);
-  S_Attr(e->att.Attr);
-  S_Line(e->x1, e->y1, e->x2, e->y2);
-}
-
-bool TJGdata::SendLineP(std::int32_t i, std::int32_t pos, std::int32_t& openCurve, std::int32_t a1,
-                        std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5) {
-  const TJwwEntLine* e = JGEmitter::At(i, EntLineN, EntLine);
-  if (e == nullptr) return false;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::Pen(*this, e->att, a3, a4, a5);
-  // The first member's attribute commands come before the block opens.
-  if (e->CrvNo > 0 && e->CrvNo != openCurve) {
-    S_PLineStart();
-    openCurve = e->CrvNo;
-  }
-  S_Attr(e->att.Attr);
-  S_Line(e->x1, e->y1, e->x2, e->y2);
-
-  const std::int64_t next = static_cast<std::int64_t>(pos) + 1;
-  if (openCurve > 0 && next >= 0 && next < JGEmitter::OrderCount(*this)) {
-    const TJwwEntLine* l = JGEmitter::LineOf(*this, EntNo[static_cast<std::size_t>(next)]);
-    if (l != nullptr && l->CrvNo == openCurve) return true;
-  }
-  if (openCurve > 0) S_PLineEnd();
-  openCurve = 0;
-  return false;
-}
-
-void TJGdata::SendCirc(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a4, std::int32_t a5) {
-  const TJwwEntCircle* e = JGEmitter::At(i, EntCircN, EntCirc);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::Pen(*this, e->att, a3, a4, a5);
-  S_Attr(e->att.Attr);
-  S_Circle(e->cx, e->cy, e->cr);
-}
-
-void TJGdata::SendArc(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                      std::int32_t a4, std::int32_t a5) {
-  const TJwwEntArc* e = JGEmitter::At(i, EntArcN, EntArc);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::Pen(*this, e->att, a3, a4, a5);
-  S_Attr(e->att.Attr);
-  S_Arc(e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka);
-}
-
-void TJGdata::SendText(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a6,
-                       std::int32_t a7) {
-  // A text's colour travels in its text-type command: no line colour, type or width here.
-  const TJwwEntText* e = JGEmitter::At(i, EntTextN, EntText);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::TextStyle(*this, *e, a6, a7);
-  S_Attr(e->att.Attr);
-  S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
-}
-
-void TJGdata::SendPnt(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                      std::int32_t a5) {
-  const TJwwEntPnt* e = JGEmitter::At(i, EntPntN, EntPnt);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  S_PCol(a3 == -1 ? e->att.Col : a3, 0);
-  S_Wid(a5 == -1 ? e->att.Wid : a5);
-  S_Attr(e->att.Attr);
-  S_Ten(e->px, e->py);
-}
-
-void TJGdata::SendMark(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a5) {
-  const TJwwEntMark* e = JGEmitter::At(i, EntMarkN, EntMark);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  S_PCol(a3 == -1 ? e->att.Col : a3, 0);
-  S_Wid(a5 == -1 ? e->att.Wid : a5);
-  S_Attr(e->att.Attr);
-  S_Mark(e->px, e->py, e->bai, e->ang, e->cod);
-}
-
-void TJGdata::SendDim(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                      std::int32_t a4, std::int32_t a5, std::int32_t a6, std::int32_t a7) {
-  // Layer and flags from the dimension itself, pen from its line, text style from its text.
-  const TJwwEntDim* e = JGEmitter::At(i, EntDimN, EntDim);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::Pen(*this, e->lin.att, a3, a4, a5);
-  JGEmitter::TextStyle(*this, e->txt, a6, a7);
-  // The reader hands the flags written before "msg" to the dimension line, which consumes them,
-  // and leaves the dimension's own at 0: taking both keeps them across a read and a write.
-  S_Attr(e->att.Attr | e->lin.att.Attr);
-  S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2,
-        e->txt.st);
-}
-
-// Of the solids only the 2-point solid and the solids of EntSldE write a width.
-
-void TJGdata::SendSld2(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a8, std::int32_t a5) {
-  const TJwwEntSld2* e = JGEmitter::At(i, EntSld2N, EntSld2);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::SolidColour(*this, e->att, e->Color, a3, a8);
-  S_Wid(a5 == -1 ? e->att.Wid : a5);
-  S_Attr(e->att.Attr);
-  S_Solid2(e->x1, e->y1, e->x2, e->y2);
-}
-
-void TJGdata::SendSld3(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a8) {
-  const TJwwEntSld3* e = JGEmitter::At(i, EntSld3N, EntSld3);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::SolidColour(*this, e->att, e->Color, a3, a8);
-  S_Attr(e->att.Attr);
-  S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
-}
-
-void TJGdata::SendSld4(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a8) {
-  const TJwwEntSld4* e = JGEmitter::At(i, EntSld4N, EntSld4);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::SolidColour(*this, e->att, e->Color, a3, a8);
-  S_Attr(e->att.Attr);
-  S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
-}
-
-void TJGdata::SendSldC(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a8) {
-  const TJwwEntSldC* e = JGEmitter::At(i, EntSldCN, EntSldC);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::SolidColour(*this, e->att, e->Color, a3, a8);
-  S_Attr(e->att.Attr);
-  S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
-}
-
-void TJGdata::SendSldE(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a8, std::int32_t a5) {
-  const TJwwEntSldC* e = JGEmitter::At(i, EntSldEN, EntSldE);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::SolidColour(*this, e->att, e->Color, a3, a8);
-  S_Wid(a5 == -1 ? e->att.Wid : a5);
-  S_Attr(e->att.Attr);
-  S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
-}
-
-void TJGdata::SendSldO(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a8) {
-  const TJwwEntSldD* e = JGEmitter::At(i, EntSldON, EntSldO);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::SolidColour(*this, e->att, e->Color, a3, a8);
-  S_Attr(e->att.Attr);
-  S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
-}
-
-void TJGdata::SendSldG(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3,
-                       std::int32_t a8) {
-  const TJwwEntSldD* e = JGEmitter::At(i, EntSldGN, EntSldG);
-  if (e == nullptr) return;
-  JGEmitter::Layer(*this, e->att, a1, a2);
-  JGEmitter::SolidColour(*this, e->att, e->Color, a3, a8);
-  S_Attr(e->att.Attr);
-  S_SolidG(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
 }

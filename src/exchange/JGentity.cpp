@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "exchange/JwwGaibu.h"
-#include "exchange/JwwTolerance.h"
+#include "exchange/JwwRules.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -47,12 +47,6 @@ class LineBuf {
   bool hasCode_ = false;
 };
 
-// True when nothing is left after StripBlanks: every unit is U+3000, U+0020 or below U+0020.
-// Checked in place, as StripBlanks would build a copy for every text written.
-bool IsBlankText(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == 0x3000 || c <= 0x20; });
-}
-
 // Text keywords by text kind 1 to 9; every other kind is written as "ch".
 std::u16string_view TextKeyword(std::int32_t no) {
   static constexpr std::u16string_view kKeywords[] = {u"cv", u"cs", u"cr", u"co", u"cp",
@@ -61,17 +55,10 @@ std::u16string_view TextKeyword(std::int32_t no) {
   return kKeywords[no - 1];
 }
 
-// The default text of a dimension: its length to the nearest multiple of 1e-10, halves upward,
-// in extended precision before the single rounding to double.
-double DimensionLength(double x1, double y1, double x2, double y2) {
-  const Extended d = PointDistance(x1, y1, x2, y2);
-  return static_cast<double>(std::trunc(d / jww::kEpsX + 0.5L) * jww::kEpsX);
-}
-
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-  if (jww::Coincide(x1, y1, x2, y2)) return;
+  if (!jww::SegmentAccepted(x1, y1, x2, y2)) return;
   LineBuf b(u"");
   b.Reals({x1, y1, x2, y2});
   b.Send(*this);
@@ -122,23 +109,21 @@ void TJGdata::S_Ten(double x, double y) {
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, std::int32_t cod) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (jww::Vanishes(bai)) bai = 1.0;
   LineBuf b(u"pt ");
-  b.Reals({x, y, bai, ang});
-  b.Int(cod);
+  b.Reals({x, y, jww::MarkScale(bai), ang});
+  b.Int(jww::MarkCode(cod));
   b.Send(*this);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-  if (jww::TooSmall(r)) return;
+  if (!jww::RadiusAccepted(r)) return;
   LineBuf b(u"ci ");
   b.Reals({x, y, r});
   b.Send(*this);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (jww::TooSmall(r) || jww::Vanishes(h)) return;
+  if (!jww::RadiusAccepted(r) || !jww::FlatnessAccepted(h)) return;
   LineBuf b(u"ci ");
   b.Reals({x, y, r, sa, ea, h, ka});
   b.Send(*this);
@@ -146,8 +131,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 
 void TJGdata::S_Text(std::int32_t no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) {
-  if (jww::Vanishes(x2) && jww::Vanishes(y2)) return;
-  if (IsBlankText(m)) return;
+  if (!jww::TextAccepted(x2, y2, m)) return;
   std::u16string_view keyword = TextKeyword(no);
   char16_t head[3] = {keyword[0], keyword[1], u' '};
   LineBuf b(std::u16string_view(head, 3));
@@ -157,34 +141,31 @@ void TJGdata::S_Text(std::int32_t no, double x1, double y1, double x2, double y2
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-  if (jww::Coincide(lx1, ly1, lx2, ly2)) return;
-  if (jww::Vanishes(tx2) && jww::Vanishes(ty2)) return;
+  if (!jww::DimAccepted(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   SendMem(u"msg");
   LineBuf line(u"");
   line.Reals({lx1, ly1, lx2, ly2});
   line.Send(*this);
   LineBuf text(u"cs ");
   text.Reals({tx1, ty1, tx2, ty2});
-  if (!IsBlankText(m)) {
+  if (!jww::IsBlankText(m)) {
     text.SendWithText(*this, m);
   } else {
     char16_t length[kFloatTextMax];
-    const std::size_t n = FloatToChars(DimensionLength(lx1, ly1, lx2, ly2), length);
+    const std::size_t n = FloatToChars(jww::MeasuredLength(lx1, ly1, lx2, ly2), length);
     text.SendWithText(*this, std::u16string_view(length, n));
   }
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (jww::Coincide(x1, y1, x2, y2)) return;
+  if (!jww::SegmentAccepted(x1, y1, x2, y2)) return;
   LineBuf b(u"sl ");
   b.Reals({x1, y1, x2, y2});
   b.Send(*this);
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (jww::Coincide(x1, y1, x2, y2) || jww::Coincide(x2, y2, x3, y3) ||
-      jww::Coincide(x3, y3, x1, y1))
-    return;
+  if (!jww::TriangleAccepted(x1, y1, x2, y2, x3, y3)) return;
   LineBuf b(u"sl ");
   b.Reals({x1, y1, x2, y2, x3, y3});
   b.Send(*this);
@@ -192,13 +173,13 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-  // The order of the tests decides which three corners a degenerate quadrilateral keeps.
-  if (jww::Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-  if (jww::Coincide(x3, y3, x1, y1)) return;
-  if (jww::Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  if (jww::Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-  if (jww::Coincide(x4, y4, x2, y2)) return;
-  if (jww::Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  const jww::QuadReduction q = jww::ReduceQuad(x1, y1, x2, y2, x3, y3, x4, y4);
+  if (q.form == jww::QuadReduction::kNothing) return;
+  if (q.form == jww::QuadReduction::kTriangle) {
+    const double xs[4] = {x1, x2, x3, x4}, ys[4] = {y1, y2, y3, y4};
+    const auto [a, b, c] = q.corners;
+    return S_Solid3(xs[a], ys[a], xs[b], ys[b], xs[c], ys[c]);
+  }
   LineBuf b(u"sl ");
   b.Reals({x1, y1, x2, y2, x3, y3, x4, y4});
   b.Send(*this);
@@ -206,8 +187,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        std::int32_t cod) {
-  if (jww::TooSmall(r) || jww::Vanishes(h)) return;
-  if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
+  if (!jww::SolidCAccepted(r, h, cod)) return;
   LineBuf b(u"sc ");
   b.Reals({x, y, r, h, ka, sa, da});
   b.Int(cod);
@@ -216,26 +196,16 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        std::int32_t cod) {
-  if (jww::TooSmall(r) || jww::Vanishes(h)) return;
-  if (cod != 0 && cod != 100) return;
+  if (!jww::SolidDAccepted(r, h, cod)) return;
   LineBuf b(u"se ");
   b.Reals({x, y, r, h, ka, sa, da});
   b.Int(cod);
   b.Send(*this);
 }
 
-namespace {
-
-// An inner radius must lie strictly between 1e-10 and r - 1e-10.
-bool BadInnerRadius(double r, double ri) {
-  return jww::TooSmall(ri) || static_cast<Extended>(ri) >= static_cast<Extended>(r) - jww::kEpsX;
-}
-
-}  // namespace
-
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (jww::TooSmall(r) || BadInnerRadius(r, ri) || jww::Vanishes(h)) return;
+  if (!jww::RingAccepted(r, ri, h)) return;
   LineBuf b(u"so ");
   b.Reals({x, y, r, h, ka, sa, da, ri});
   b.Send(*this);
@@ -243,7 +213,7 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
-  if (jww::TooSmall(r) || BadInnerRadius(r, ri) || jww::Vanishes(h)) return;
+  if (!jww::RingAccepted(r, ri, h)) return;
   LineBuf b(u"sg ");
   b.Reals({x, y, r, h, ka, sa, da, ri});
   b.Send(*this);

@@ -95,6 +95,14 @@ struct JGReader {
     if (i < names.size()) names[i] = JoinedName(f, 3);
   }
 
+  // The entry group * 16 + layer of the layer tables, or -1 unless both lie in 0..15: a setter
+  // may leave any number in the state, and another pair would name another layer's entry.
+  static std::int32_t LayerIndex(std::int32_t group, std::int32_t layer) {
+    const auto n = static_cast<std::int32_t>(jww::kLayerGroups);
+    if (group < 0 || group >= n || layer < 0 || layer >= n) return -1;
+    return group * n + layer;
+  }
+
   // --- attribute records -------------------------------------------------------------------------
 
   // The first record of an attribute also fixes the host's current value.
@@ -116,7 +124,7 @@ struct JGReader {
   static void Layer(TJGdata& g, const Fields& f) {
     const std::int32_t n = HexDigitAt(f[0]);
     Take(g.w_FlgLay, g.CurLay, g.w_Lay, n);
-    const auto i = static_cast<std::size_t>(g.w_LGrp * 16 + n);
+    const auto i = static_cast<std::size_t>(LayerIndex(g.w_LGrp, n));
     if (f.Count() >= 2 && i < g.LayStat.size()) g.LayStat[i] = Int(f, 1);
     g.w_CrvFl = false;
   }
@@ -461,7 +469,7 @@ struct JGReader {
         break;
       case u'l':
         if (Begins(f0, u"lgn")) return Name(g.LGrpName, g.w_LGrp, f);
-        if (Begins(f0, u"lyn")) return Name(g.LayName, g.w_LGrp * 16 + g.w_Lay, f);
+        if (Begins(f0, u"lyn")) return Name(g.LayName, LayerIndex(g.w_LGrp, g.w_Lay), f);
         if (Begins(f0, u"lg")) return LayerGroup(g, f);
         if (Begins(f0, u"ly")) return Layer(g, f);
         if (Begins(f0, u"lc")) return Colour(g, f);
@@ -745,7 +753,9 @@ void TJGdata::ParseLine(std::u16string_view line) {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
-  if (!SafeFileExists(fn)) return true;
+  // Only a missing file reads as nothing; something there that is not a readable regular file is
+  // a failure (ReadFileBytes tells the two apart and never blocks on a FIFO).
+  if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return true;
   std::string image;
   switch (platform::ReadFileBytes(fn, image)) {
     case platform::ReadResult::Missing:
@@ -770,20 +780,43 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   return true;
 }
 
+namespace {
+
+// The answer could not be put in place: the file becomes "hq", so the host keeps its drawing.
+// Replaced whole when possible, else overwritten in place (a few bytes fit where the drawing was);
+// deleted only when neither works. Returns what the file holds now.
+const char* LeaveNothingAnswer(const std::u16string& fn, bool utf8) {
+  static const std::u16string kNothing = u"hq";
+  std::string bytes;
+  EncodeLines(&kNothing, 1, utf8, bytes);
+  if (platform::ReplaceFileBytes(fn, bytes)) return "it holds \"hq\"";
+  if (platform::OverwriteFile(fn, bytes)) return "it holds \"hq\" (overwritten in place)";
+  if (SafeFileExists(fn) && SafeDeleteFile(fn)) return "it was deleted";
+  return "it is left as it was";
+}
+
+}  // namespace
+
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-  std::string image;
-  const auto collect = [&image](std::string_view piece) {
-    image.append(piece);
-    return true;
-  };
-  if (t_MemN <= 0) {
+  SaveError.clear();
+  if (fn.empty() || fn.find(u'\0') != std::u16string::npos) {
+    SaveError = "cannot write the answer: no usable file name";
+    return false;
+  }
+  // The answer goes into the new file piece by piece, as the buffer hands it over.
+  platform::AtomicFile file;
+  const auto append = [&file](std::string_view piece) { return file.Append(piece); };
+  bool ok = file.Open(fn);
+  if (ok && t_MemN <= 0) {
     TJwwLines nothing;
     nothing.push_back(u"hq");
-    nothing.Write(1, MojiCode, collect);
-  } else {
-    t_Mem.Write(static_cast<std::size_t>(t_MemN), MojiCode, collect);
+    ok = nothing.Write(1, MojiCode, append);
+  } else if (ok) {
+    ok = t_Mem.Write(static_cast<std::size_t>(t_MemN), MojiCode, append);
   }
-  if (platform::WriteFileBytes(fn, image)) return true;
-  if (SafeFileExists(fn)) SafeDeleteFile(fn);
+  if (ok && file.Commit()) return true;
+  SaveError = "cannot write the answer (" + file.Error() + "); ";
+  file.Abort();
+  SaveError += LeaveNothingAnswer(fn, MojiCode);
   return false;
 }

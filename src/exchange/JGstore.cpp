@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/JwwRules.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void TJGdata::StopJwwGaibu() {
 void TJGdata::GetCurTextStyle(TJwwEntText& t) const {
   t.cc = w_Mbs;
   t.cn = w_Mjs;
-  if (w_Mjs >= 1 && w_Mjs <= static_cast<std::int32_t>(jww::kTextTypes)) {
+  if (jww::IsNumberedTextType(w_Mjs)) {
     const TJwwMojisyu& m = Mojisyu[static_cast<std::size_t>(w_Mjs)];
     t.mw = m.W;
     t.mh = m.H;

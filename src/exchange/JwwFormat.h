@@ -12,9 +12,7 @@ inline constexpr char16_t kTempFileName[] = u"JWC_TEMP.TXT";
 // A line holds at most this many fields (numbers 0 to 399).
 inline constexpr std::size_t kMaxFields = 400;
 
-// Output side and appenders: points coincide when both differences are below it; a value
-// vanishes when its magnitude is at most it.
-inline constexpr double kEps = 1e-10;
+// Output side and appenders: the tolerance 1e-10, held in extended precision (JwwTolerance.h).
 // Reader: points of "sl" records are equal when both differences are at most it. Held in extended
 // precision (long double is the library's Extended), like the differences it is compared with.
 inline constexpr long double kReadEps = 1e-12L;

@@ -10,10 +10,25 @@
 //
 // Tables are std::vectors whose size() is the visible length of the format (0, 1000, 2000, ...);
 // the valid entries are 0 to count - 1, where count is the field of the same name with suffix N.
+//
+// Writing. Every S_ method appends complete lines to the output buffer (t_Mem) and nothing else;
+// S_Init must run once, after reading, before the first of them. An attribute command writes its
+// line only when its force flag is set (after S_Init, and for the layer after a written layer
+// group) or its value, normalised as JwwRules.h says, differs from the value it last wrote; it
+// then keeps that value. An entity command writes no attribute: the caller writes them first.
+// `mode` (colours, line types, text colour): 1 means the number is a caller's index, mapped to the
+// host number (colour: 0 or less the host's current colour, 1..9 kept, 10 and above + 91; line
+// type: 0 or less the current one, 1..9 kept, 10..18 + 1, 19 and above + 12); any other value
+// means it is a host number, used unchanged.
+//
+// Appending. The A_ setters store into the same state the attribute commands keep (the value last
+// written), normalised alike, without writing and without touching the force flags; the A_
+// appenders add one entity with that state as its attributes, exactly when the matching entity
+// command would write it. JwwRules.h holds the shared rules.
+//
 // The methods are defined by concern: JGstore.cpp (store, output buffer), JGread.cpp (reading,
-// saving),
-// JGattr.cpp (attribute commands), JGentity.cpp (entity commands), JGemit.cpp (re-emission),
-// JGappend.cpp (appending).
+// saving), JGattr.cpp (attribute commands), JGentity.cpp (entity commands), JGemit.cpp
+// (re-emission), JGappend.cpp (appending).
 #pragma once
 
 #include <array>
@@ -156,11 +171,19 @@ class TJGdata {
   // Empties the output buffer; saving it then writes "hq".
   void StopJwwGaibu();
   // Reads `fn` into the store (appending to what is there). A missing file reads nothing and gives
-  // true; a file that exists but cannot be read leaves the store as it was and gives false.
+  // true; anything else that cannot be read as a regular file (no permission, a FIFO, a device, a
+  // directory) leaves the store as it was and gives false. Never blocks.
   bool OpenTempFile(const std::u16string& fn);
   // Writes the buffer ("hq" when empty) with CR LF after each line, UTF-8 with BOM when MojiCode,
-  // else the ANSI code page. On failure deletes `fn` and gives false.
+  // else the ANSI code page, into a new file that replaces `fn` whole (platform::AtomicFile): `fn`
+  // is at every instant what it was or the complete answer, and a link at `fn` is replaced, never
+  // written through. When the answer cannot be put in place, `fn` becomes the one line "hq" (so
+  // the host keeps its drawing): replaced the same way, else overwritten in place; only when both
+  // fail is `fn` deleted. Then gives false, and SaveError says what failed and what `fn` holds.
   bool SaveTempFile(const std::u16string& fn);
+  // After a failed SaveTempFile: one line on what failed and what was left in the file; empty
+  // after a successful one.
+  std::string SaveError;
   // Appends one complete line (without line break) to the output buffer, as entry t_MemN - 1
   // after counting it in t_MemN.
   void SendMem(std::u16string_view s);
@@ -174,54 +197,120 @@ class TJGdata {
   void ParseLine(std::u16string_view line);
 
   // --- attribute commands (JGattr.cpp) -----------------------------------------------------------
+  // Writes nothing. Sets every force flag and the values last written to layer group 0, layer 0,
+  // colour 1, line type 1, width 0, text type 1 (free sizes 2, 2, 0, colour 1), "cc" 0, the
+  // default font, point colour 1 and solid colour 0. Leaves the buffer alone.
   void S_Init();
+  // "h#" + s, always.
   void S_Comment(const std::u16string& s);
+  // "hn" and AreaX1, AreaY1, AreaX2, AreaY2, each after a blank, always.
   void S_Area();
+  // "lg" + lgrp in upper-case hexadecimal (32-bit pattern, no leading zeros). Nothing when lgrp is
+  // the group last written and not forced. A written group forces the next S_Lay.
   void S_LGrp(std::int32_t lgrp);
+  // "ly" + lay in upper-case hexadecimal. Nothing when unchanged and not forced.
   void S_Lay(std::int32_t lay);
+  // "lc" + col (after the mode mapping). Nothing when unchanged and not forced. A written colour
+  // lets the next S_SCol decide by the line colour alone.
   void S_Col(std::int32_t col, std::int32_t mode);
+  // "lt" + ltp (after the mode mapping). Nothing when unchanged and not forced.
   void S_Ltp(std::int32_t ltp, std::int32_t mode);
+  // "lw" + wid, -1 meaning CurWid and anything outside 0..30000 written as 0. Nothing at all (no
+  // state change either) unless the exchange file had a width record (WidF); nothing when
+  // unchanged and not forced.
   void S_Wid(std::int32_t wid);
+  // Text type: "cn" + mjs for a numbered type 1..10, or "cn0 " + mw mh md col for a free size
+  // (mjs 0). A type outside 0..10 is CurMjs, with the host's free sizes and colour when that is 0;
+  // mode 1 maps col. Nothing when the type, and for a free size its sizes and colour, are
+  // unchanged and not forced.
   void S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
              std::int32_t mode);
+  // "cc" + mbs, anything outside 0..8 written as 0. Nothing when unchanged and not forced.
   void S_Mbs(std::int32_t mbs);
+  // "cn\"$" + the font name; "" and "<>" mean CurFont. Nothing when the same name (exact
+  // comparison) and not forced.
   void S_Font(const std::u16string& fnt);
+  // "pn" + col (after the mode mapping): the colour of points and marks. Nothing when unchanged
+  // and not forced.
   void S_PCol(std::int32_t col, std::int32_t mode);
+  // Solid colour: "lc10 " + col, a packed RGB value (outside 0..FFFFFF written as 0). Nothing only
+  // when the line colour last written is 10, neither colour is forced and col is unchanged.
+  // Afterwards the line colour last written is 10.
   void S_SCol(std::int32_t col);
+  // "lc10 " + r + g*256 + b*65536, each component outside 0..255 taken as 0. Nothing when the
+  // solid colour is unchanged and not forced; the line-colour state is neither tested nor changed.
   void S_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b);
+  // The flag lines "z1" .. "z5" for the set flags (bits 1, 2, 4, 8, 16 of att; other bits
+  // ignored), in that order; flag 5 suppresses "z4". Never suppressed by repetition; nothing when
+  // no flag is set.
   void S_Attr(std::int32_t att);
   void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
   void S_Attr(std::int32_t at1, std::int32_t at2, std::int32_t at3, std::int32_t at4,
-              std::int32_t at5);
+              std::int32_t at5);  // non-zero is set
 
   // --- entity commands (JGentity.cpp) ------------------------------------------------------------
+  // One line each (three for a dimension), the values formatted with FloatToText / IntToText and
+  // separated by single blanks; a degenerate entity writes nothing. "Coincide" is both differences
+  // below 1e-10, "vanish" a magnitude of at most 1e-10, "too small" a radius of at most 1e-10.
+
+  // "x1 y1 x2 y2" (no keyword); nothing when the end points coincide.
   void S_Line(double x1, double y1, double x2, double y2);
+  // "pl" and "#": the lines between them form one polyline.
   void S_PLineStart();
   void S_PLineEnd();
+  // The collected segments: nothing for none, one S_Line for one, else "pl", an S_Line for each
+  // and "#". The collection is kept.
   void S_PLine();
+  // Empties the collection; writes nothing.
   void S_PLineReset();
+  // Adds a segment to the collection; writes nothing.
   void S_PLineSet(double px1, double py1, double px2, double py2);
+  // "pt x y", always.
   void S_Ten(double x, double y);
+  // "pt x y bai ang cod", always; a vanishing bai is written as 1, a cod outside -7..11 as -3.
   void S_Mark(double x, double y, double bai, double ang, std::int32_t cod);
+  // "ci x y r"; nothing when r is too small.
   void S_Circle(double x, double y, double r);
+  // "ci x y r sa ea h ka" (angles in degrees, h the flatness); nothing when r is too small or h
+  // vanishes.
   void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  // Keyword by kind no ("cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2" for 1..9, "ch" for any
+  // other), "x1 y1 x2 y2", a blank, a double quote and m unchanged. Nothing when x2 and y2 both
+  // vanish or m is blank (only U+3000 and units up to U+0020).
   void S_Text(std::int32_t no, double x1, double y1, double x2, double y2, const std::u16string& m);
+  // "msg", "lx1 ly1 lx2 ly2" and "cs tx1 ty1 tx2 ty2" with a blank, a quote and m, or for a blank
+  // m the line's length to ten decimal places. Nothing when the line's end points coincide or
+  // tx2 and ty2 both vanish.
   void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
              double ty2, const std::u16string& m);
+  // "sl x1 y1 x2 y2"; nothing when the points coincide.
   void S_Solid2(double x1, double y1, double x2, double y2);
+  // "sl x1 y1 x2 y2 x3 y3"; nothing when any two corners coincide.
   void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+  // "sl" with the four corners; a quadrilateral with a doubled corner goes to S_Solid3 with the
+  // three corners left, doubled opposite corners write nothing (order of the tests:
+  // jww::ReduceQuad).
   void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                 double y4);
+  // "sc x y r h ka sa da cod" (ka in radians); nothing when r is too small, h vanishes or cod is
+  // not one of -1, 0, 5, 100.
   void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                 std::int32_t cod);
+  // "se x y r h ka sa da cod"; nothing when r is too small, h vanishes or cod is not 0 or 100.
   void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                 std::int32_t cod);
+  // "so x y r h ka sa da ri" and "sg ..." (rings); nothing when r is too small, h vanishes or ri
+  // is not strictly between 1e-10 and r - 1e-10.
   void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
   void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
   // --- re-emission (JGemit.cpp) ------------------------------------------------------------------
+  // Every stored entity as its attribute commands followed by its entity command, so what an entity
+  // command would drop is dropped here too.
   // a1/a2: layer group/layer override when 0..15; a3..a7: colour, line type, width, text colour,
-  // "cc" value, each kept when -1; a8: packed RGB solid colour used when a3 = 10.
+  // "cc" value, each kept when -1 (any other value is a host number written unchanged, mode 0);
+  // a8: packed RGB solid colour used when a3 = 10. A text colour override writes the text as a
+  // free-size text.
   // S_EntAll writes "bz" when Zusun, then every entity in drawing order (block insertions and
   // unknown kind codes write nothing; an order entry naming no valid record is skipped), then
   // S_LGrp(CurLGrp) and S_Lay(CurLay). Escape is polled at entries 0, 100, 200, ...; when it is
@@ -235,29 +324,42 @@ class TJGdata {
                  std::int32_t a5, std::int32_t a6, std::int32_t a7, std::int32_t a8);
 
   // --- appending (JGappend.cpp) ------------------------------------------------------------------
-  // The setters store into the output state without writing a line or touching the force flags,
-  // normalising width (-1 = CurWid), text type, "cc" value, font, solid colour and flags as the
-  // attribute commands do; A_Col, A_PCol and A_Mjs leave the packed RGB of the colour in aCol,
-  // A_SCol and A_SColRGB that of the solid colour in aSCol (0 for unknown colour numbers).
-  // The appenders add one entity with the current attributes, or nothing when the entity command
-  // would write nothing for these arguments (an arc's vanishing flatness becomes 1, a mark's
-  // vanishing scale 1 and a code outside -7..11 -3; a quadrilateral with a doubled corner becomes
-  // a three-point solid). The overloads with `at` give the entity they added those attributes,
-  // a fallback three-point solid included; points, marks and texts then take at.Col as their
-  // colour, a dimension text of a numbered type keeps the type's colour.
+  // The setters write nothing and leave the force flags alone; each stores the value its attribute
+  // command would write (mode as there), which the next appended entity takes and the next
+  // attribute command compares against.
+  // Layer group and layer, stored unchecked; a layer name or state record read afterwards is
+  // stored only when both lie in 0..15.
   void A_LGrp(std::int32_t lgrp);
   void A_Lay(std::int32_t lay);
+  // Line colour; aCol := its packed RGB (0 for numbers outside 1..9 and 101..116).
   void A_Col(std::int32_t col, std::int32_t mode);
   void A_Ltp(std::int32_t ltp, std::int32_t mode);
+  // Width as S_Wid normalises it, whether or not the file had a width record.
   void A_Wid(std::int32_t wid);
+  // Text type as S_Mjs normalises it; all five values are stored whatever the type. aCol := the
+  // packed RGB of col.
   void A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
              std::int32_t mode);
   void A_Mbs(std::int32_t mbs);
   void A_Font(const std::u16string& fnt);
+  // Colour of points and marks; aCol := its packed RGB.
   void A_PCol(std::int32_t col, std::int32_t mode);
+  // Solid colour, packed RGB, as S_SCol / S_SColRGB normalise it; aSCol := the same value.
   void A_SCol(std::int32_t col);
   void A_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b);
+  // The flags of the next entity: bits 1, 2, 4, 16 of att, and 8 unless 16 is set.
   void A_Attr(std::int32_t att);
+
+  // The appenders add one entity (a table entry and a drawing-order entry) with the current
+  // attributes exactly when the matching entity command would write it for these arguments, and
+  // store what that command writes: a mark's vanishing scale as 1 and a code outside -7..11 as -3,
+  // a text kind outside 0..9 as 0, a dimension's blank text as the measured length. Two
+  // differences: an arc whose flatness vanishes is stored with flatness 1 (the command writes
+  // nothing for it), and a quadrilateral with a doubled corner is stored as the three-point solid
+  // S_Solid4 would write. Points, marks and texts take the point or text colour of the state.
+  // The overloads with `at` give the entity they added those attributes (a fallback three-point
+  // solid included) and add nothing more when the plain one adds nothing; points, marks and texts
+  // then take at.Col as their colour, a dimension text of a numbered type keeps the type's colour.
 
   void A_Line(double ax1, double ay1, double ax2, double ay2);
   void A_Line(const TJwwEntAttr& at, double ax1, double ay1, double ax2, double ay2);
@@ -377,7 +479,7 @@ class TJGdata {
   // Implementation helpers of the .cpp files (reader, writer, re-emission, appenders, tests).
   friend struct JGReader;
   friend struct JGWriter;
-  friend struct JGEmitter;
+  friend struct JGEmitter;  // the senders of the re-emission
   friend struct JGAppender;
   friend struct TJGdataProbe;
 
@@ -410,30 +512,6 @@ class TJGdata {
                     std::int32_t mode) const;
   std::int32_t ToJwwLtp(std::int32_t n) const;
   static std::int32_t ColToRGB(std::int32_t col);
-
-  // Senders of the re-emission (JGemit.cpp).
-  void SendLine(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4,
-                std::int32_t a5);
-  bool SendLineP(std::int32_t i, std::int32_t pos, std::int32_t& openCurve, std::int32_t a1,
-                 std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5);
-  void SendCirc(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4,
-                std::int32_t a5);
-  void SendArc(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4,
-               std::int32_t a5);
-  void SendText(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a6, std::int32_t a7);
-  void SendPnt(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a5);
-  void SendMark(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a5);
-  void SendDim(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4,
-               std::int32_t a5, std::int32_t a6, std::int32_t a7);
-  void SendSld2(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a8,
-                std::int32_t a5);
-  void SendSld3(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a8);
-  void SendSld4(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a8);
-  void SendSldC(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a8);
-  void SendSldE(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a8,
-                std::int32_t a5);
-  void SendSldO(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a8);
-  void SendSldG(std::int32_t i, std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a8);
 
   // --- reading and writing state -----------------------------------------------------------------
   // While reading: first-occurrence flags (the first six) and the attributes of the records being

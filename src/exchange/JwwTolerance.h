@@ -1,6 +1,6 @@
 // The geometric tolerance tests of the output commands and the appenders.
 //
-// The tolerance is 1e-10 (jww::kEps) held in extended precision, and differences of coordinates
+// The tolerance is 1e-10 held in extended precision, and differences of coordinates
 // are formed in extended precision. No double lies between the extended constant and the exact
 // decimal 1e-10, and the difference of two doubles that are close enough to matter is exact in
 // extended, so each test is the comparison of the true value with the exact 1e-10: the double
@@ -15,8 +15,8 @@
 
 namespace jww {
 
-// 1e-10 rounded to extended (3FDD DBE6FECEBDEDD5BF).
-inline constexpr Extended kEpsX = 1e-10L;
+// 1e-10 rounded to extended (3FDD DBE6FECEBDEDD5BF): the same constant as the angle tolerance.
+inline constexpr Extended kEpsX = AngleTolerance();
 
 // Both |x2 - x1| < 1e-10 and |y2 - y1| < 1e-10 (strict).
 inline bool Coincide(double x1, double y1, double x2, double y2) {

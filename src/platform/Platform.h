@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace platform {
 
 // --- process -------------------------------------------------------------------------------------
@@ -31,18 +33,7 @@ char16_t UserDecimalSeparator();
 // Makes sure x87 arithmetic runs with the 64-bit mantissa; true when it does afterwards.
 bool EnsureExtendedPrecision();
 
-// --- files ---------------------------------------------------------------------------------------
-
-// A regular file (not a directory) exists at `path`, links followed.
-bool FileExists(const std::u16string& path);
-// Deletes the file; true when it was deleted, false for any refusal.
-bool RemoveFile(const std::u16string& path);
-
-enum class ReadResult { Ok, Missing, Failed };
-// Reads the whole file. Missing: no such file; Failed: it exists but cannot be read.
-ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes);
-// Creates or overwrites the file with `bytes`; false when any step fails.
-bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
+// --- files: platform/Files.h ---------------------------------------------------------------------
 
 // --- the system ANSI code page -------------------------------------------------------------------
 

@@ -20,9 +20,7 @@
 // or a reachable display the key is never down. The connection stays open for the process, since
 // the re-emission asks every hundred entities.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,12 +43,6 @@ std::vector<std::u16string> g_args;
 std::u16string g_title;
 bool g_separatorRead = false;
 char16_t g_separator = u'.';
-
-std::string NativePath(const std::u16string& path) {
-  std::string out;
-  Utf16ToUtf8(path, out);
-  return out;
-}
 
 std::u16string FromNative(std::string_view bytes) {
   std::u16string out;
@@ -106,53 +98,6 @@ bool EnsureExtendedPrecision() {
 #else
   return false;
 #endif
-}
-
-bool FileExists(const std::u16string& path) {
-  struct stat st;
-  return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool RemoveFile(const std::u16string& path) {
-  // A directory is refused here as on Windows, where DeleteFile removes files only.
-  const std::string p = NativePath(path);
-  struct stat st;
-  if (lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  return unlink(p.c_str()) == 0;
-}
-
-ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
-  bytes.clear();
-  const std::string p = NativePath(path);
-  const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return ReadResult::Failed;
-  }
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      bytes.clear();
-      return ReadResult::Failed;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return ReadResult::Ok;
-}
-
-bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
-  std::FILE* f = std::fopen(NativePath(path).c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
 }
 
 // --- headless main window ------------------------------------------------------------------------

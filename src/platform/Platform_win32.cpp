@@ -60,11 +60,6 @@ void ReadDecimalSeparator() {
   if (n == 2) g_separator = static_cast<char16_t>(buf[0]);
 }
 
-bool IsMissingError(DWORD e) {
-  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_NAME ||
-         e == ERROR_INVALID_DRIVE || e == ERROR_BAD_NETPATH || e == ERROR_BAD_PATHNAME;
-}
-
 bool IsDoubleByte(UINT codePage) {
   CPINFO info;
   return GetCPInfo(codePage, &info) && info.MaxCharSize > 1;
@@ -135,64 +130,6 @@ bool EnsureExtendedPrecision() {
     __asm__ volatile("fnstcw %0" : "=m"(cw));
   }
   return (cw & 0x300) == 0x300;
-}
-
-bool FileExists(const std::u16string& path) {
-  const DWORD attrs = GetFileAttributesW(W(path));
-  if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (!(attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
-  // A link: the attributes above are its own; opening it reaches the target.
-  HANDLE h = CreateFileW(W(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool file =
-      GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  CloseHandle(h);
-  return file;
-}
-
-bool RemoveFile(const std::u16string& path) {
-  return DeleteFileW(W(path)) != 0;
-}
-
-ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
-  bytes.clear();
-  HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE)
-    return IsMissingError(GetLastError()) ? ReadResult::Missing : ReadResult::Failed;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(h, &size) && size.QuadPart > 0)
-    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-  char buf[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
-      CloseHandle(h);
-      bytes.clear();
-      return ReadResult::Failed;
-    }
-    if (got == 0) break;
-    bytes.append(buf, got);
-  }
-  CloseHandle(h);
-  return ReadResult::Ok;
-}
-
-bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
-  HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD wrote = 0;
-    ok = WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
-    done += wrote;
-  }
-  return CloseHandle(h) && ok;
 }
 
 int AnsiCodePage() {
@@ -369,6 +306,8 @@ struct Window::Impl {
   std::vector<HWND> controls;
   std::vector<std::unique_ptr<Surface>> panels;
   bool shown = false, closed = false, running = false, minimizeOnShow = false;
+  // The restored position while there is no window (it could not be created, or is gone).
+  int left = 0, top = 0;
 
   int IdOf(std::size_t i) const {
     const ControlSpec& c = layout.controls[i];
@@ -520,7 +459,16 @@ void Window::Impl::Close() {
 }
 
 void Window::Impl::Destroy() {
-  if (hwnd) DestroyWindow(hwnd);
+  if (hwnd) {
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof wp;
+    if (GetWindowPlacement(hwnd, &wp)) {
+      const POINT off = WorkAreaOffset(hwnd);
+      left = wp.rcNormalPosition.left + off.x;
+      top = wp.rcNormalPosition.top + off.y;
+    }
+    DestroyWindow(hwnd);
+  }
   hwnd = nullptr;
   controls.clear();
 }
@@ -555,7 +503,7 @@ bool Window::Minimized() const {
 
 int Window::Left() const {
   HWND h = impl_->hwnd;
-  if (!h) return 0;
+  if (!h) return impl_->left;
   WINDOWPLACEMENT wp = {};
   wp.length = sizeof wp;
   GetWindowPlacement(h, &wp);
@@ -564,7 +512,7 @@ int Window::Left() const {
 
 int Window::Top() const {
   HWND h = impl_->hwnd;
-  if (!h) return 0;
+  if (!h) return impl_->top;
   WINDOWPLACEMENT wp = {};
   wp.length = sizeof wp;
   GetWindowPlacement(h, &wp);
@@ -601,10 +549,12 @@ void MoveRestored(HWND h, const int* left, const int* top) {
 }  // namespace
 
 void Window::SetLeft(int left) {
+  impl_->left = left;
   if (impl_->hwnd) MoveRestored(impl_->hwnd, &left, nullptr);
 }
 
 void Window::SetTop(int top) {
+  impl_->top = top;
   if (impl_->hwnd) MoveRestored(impl_->hwnd, nullptr, &top);
 }
 
@@ -645,7 +595,17 @@ std::u16string ApplicationTitle() {
 
 int RunApplication(Window& main) {
   Window::Impl& w = *main.impl_;
-  if (!w.hwnd || w.closed) return 0;
+  if (w.closed) return 0;
+  if (!w.hwnd) {
+    // No window could be made (no display, no desktop): the job is not the window, so the run
+    // still happens, with the position kept as if the window were there.
+    if (!w.shown) {
+      w.shown = true;
+      w.handler->FormShow();
+    }
+    w.Close();
+    return 0;
+  }
   w.running = true;
   ShowWindow(w.hwnd, w.minimizeOnShow ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
   UpdateWindow(w.hwnd);

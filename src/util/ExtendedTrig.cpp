@@ -56,8 +56,7 @@ Pair Mul(Pair a, Pair b) {
   return FastTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
-// --- constants
-// ------------------------------------------------------------------------------------
+// --- constants -----------------------------------------------------------------------------------
 
 // 2/pi = sum of word[k] * 2^(-64 (k + 1)); 24 words cover every |a| < 2^1024.
 constexpr std::uint64_t kTwoOverPi[24] = {
@@ -69,8 +68,8 @@ constexpr std::uint64_t kTwoOverPi[24] = {
     0xA9E391615EE61B08ull, 0x6599855F14A06840ull, 0x8DFFD8804D732731ull, 0x06061556CA73A8C9ull,
 };
 
-// pi/2 as two extended parts.
-constexpr Pair kHalfPi = {0xC90FDAA22168C235p-63L, -0xECE675D1FC8F8CBBp-129L};
+// pi/2 as two extended parts: half the extended pi (exact) and the rest.
+constexpr Pair kHalfPi = {ExtendedPi() / 2, -0xECE675D1FC8F8CBBp-129L};
 
 // 1/n! as two extended parts, n = 0 .. 34.
 constexpr Pair kInvFactorial[35] = {
@@ -111,9 +110,7 @@ constexpr Pair kInvFactorial[35] = {
     {0x9388118E07EBD0A0p-191L, -0xEBA96A0C5291E6EFp-257L},
 };
 
-// --- the 80-bit format
-// -----------------------------------------------------------------------------
-
+// --- the 80-bit format ---------------------------------------------------------------------------
 struct Fields {
   bool negative;
   int exponent;  // unbiased: the value is mantissa * 2^(exponent - 63)

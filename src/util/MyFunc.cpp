@@ -56,7 +56,7 @@ std::u16string StripBlanks(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (char16_t c : text) {
-    if (c == 0x3000 || c <= 0x20) continue;
+    if (IsBlankUnit(c)) continue;
     out.push_back(c);
   }
   return out;

@@ -21,14 +21,24 @@ using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "t418 needs the 80-bit x87 extended format (64-bit mantissa) for long double");
 
-// Exact 80-bit constants, built from their bit patterns (sign/exponent word, mantissa).
+// The extended value of a bit pattern (sign/exponent word, mantissa).
 Extended ExtendedFromBits(std::uint16_t signExponent, std::uint64_t mantissa);
+
+// The exact 80-bit constants, each written once as its 64-bit mantissa times a power of two (the
+// biased exponent less 16383 + 63); the comments give the bit patterns.
 // K = 3.14159265358979 / 180 rounded to extended: 3FF9 8EFA351294E99F32.
-Extended DegToRadK();
-// The angle tolerance, 1E-10 rounded to extended: 3FDD DBE6FECEBDEDD5BF.
-Extended AngleTolerance();
+constexpr Extended DegToRadK() {
+  return 0x8EFA351294E99F32p-69L;
+}
+// 1E-10 rounded to extended: 3FDD DBE6FECEBDEDD5BF. The tolerance of NormalizeAngle, and the
+// geometric tolerance of the exchange library.
+constexpr Extended AngleTolerance() {
+  return 0xDBE6FECEBDEDD5BFp-97L;
+}
 // Pi rounded to extended: 4000 C90FDAA22168C235.
-Extended ExtendedPi();
+constexpr Extended ExtendedPi() {
+  return 0xC90FDAA22168C235p-62L;
+}
 
 // --- integers ------------------------------------------------------------------------------------
 
@@ -95,7 +105,11 @@ std::int32_t TextPos(std::u16string_view sub, std::u16string_view text);
 std::u16string TextFrom(std::u16string_view text, std::int32_t index);
 // Up to `count` units from `index` (a negative index counts as 0, count < 1 gives "").
 std::u16string TextMid(std::u16string_view text, std::int32_t index, std::int32_t count);
-// Removes U+3000, U+0020 and every unit below U+0020.
+// The units StripBlanks removes: U+3000, U+0020 and every unit below U+0020.
+inline bool IsBlankUnit(char16_t c) {
+  return c == 0x3000 || c <= 0x20;
+}
+// Removes every blank unit (IsBlankUnit).
 std::u16string StripBlanks(std::u16string_view text);
 // True when the text is ordinally within " ".."~" or U+FF61..U+FF9F.
 bool IsHalfWidthChar(std::u16string_view text);

@@ -1,4 +1,4 @@
-// Rotation, angle normalisation and distance in extended precision, and the exact constants.
+// Rotation, angle normalisation and distance in extended precision.
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -13,15 +13,6 @@ Extended ExtendedFromBits(std::uint16_t signExponent, std::uint64_t mantissa) {
   std::memcpy(bytes + 8, &signExponent, 2);
   std::memcpy(&v, bytes, sizeof bytes);
   return v;
-}
-Extended DegToRadK() {
-  return ExtendedFromBits(0x3FF9, 0x8EFA351294E99F32ull);
-}
-Extended AngleTolerance() {
-  return ExtendedFromBits(0x3FDD, 0xDBE6FECEBDEDD5BFull);
-}
-Extended ExtendedPi() {
-  return ExtendedFromBits(0x4000, 0xC90FDAA22168C235ull);
 }
 
 namespace {

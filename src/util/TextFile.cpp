@@ -1,7 +1,7 @@
 // The codec keeps ASCII on a fast path: a large drawing is almost all ASCII, so runs of bytes below
 // 0x80 are widened (or narrowed) directly, and only the stretches holding other characters go to
 // the UTF-8 converter or to the platform's code page conversion. The UTF-8 and UTF-16 forms are
-// decoded here and in platform/Unicode.cpp, never by the operating system, so every system reads a
+// decoded here and in util/Unicode.cpp, never by the operating system, so every system reads a
 // file alike; only the ANSI code page is the system's.
 #include "util/TextFile.h"
 
@@ -180,5 +180,5 @@ bool WriteTextLines(const std::u16string& path, const std::u16string* lines, std
                     bool utf8) {
   std::string out;
   EncodeLines(lines, count, utf8, out);
-  return platform::WriteFileBytes(path, out);
+  return platform::ReplaceFileBytes(path, out);
 }

@@ -43,7 +43,8 @@ platform::ReadResult ReadTextFile(const std::u16string& path, std::u16string& te
 // surrogate cannot be written in UTF-8 and becomes U+FFFD, so the file stays well-formed.
 void EncodeLines(const std::u16string* lines, std::size_t count, bool utf8, std::string& out);
 
-// EncodeLines, then create or overwrite `path`; false when writing failed.
+// EncodeLines, then put a file with these bytes at `path`, replacing what is there whole
+// (platform::ReplaceFileBytes); false when writing failed, and then `path` is as it was.
 bool WriteTextLines(const std::u16string& path, const std::u16string* lines, std::size_t count,
                     bool utf8);
 

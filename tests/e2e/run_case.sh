@@ -2,7 +2,7 @@
 # Runs one end-to-end case of cases.txt: copies the executable and the exchange file into a fresh
 # folder, runs the tool there with the case's arguments (from another working directory, since the
 # tool finds its files beside itself) and compares the exchange file and the window-position file
-# it leaves behind byte for byte with the expected ones.
+# it leaves behind byte for byte with the expected ones, and the exit status with the outcome.
 # Usage: run_case.sh EXECUTABLE CASE_NAME
 # Environment: T418_RUNNER, a command put before the executable (such as "wine"); T418_UPDATE=1
 # writes the answer into expected/ instead of comparing (review every such change). Exit 77: skipped.
@@ -48,13 +48,22 @@ if [ -n "$unreadable" ]; then
   fi
 fi
 
-(cd / && LC_ALL=${T418_LOCALE:-C} "${runner[@]}" "$work/$name" "${args[@]}")
+# The status is 0 only when the answer is in place: an unreadable file is answered "hq" and fails.
+run_status=0
+(cd / && LC_ALL=${T418_LOCALE:-C} "${runner[@]}" "$work/$name" "${args[@]}") || run_status=$?
 
 if [ "${T418_UPDATE:-}" = 1 ]; then
   cp "$work/JWC_TEMP.TXT" "$here/expected/$expected"
   [ -f "$here/dat/$dat_expected" ] || cp "$dat" "$here/dat/$dat_expected"
 fi
 status=0
+if [ -n "$unreadable" ] && [ "$run_status" -eq 0 ]; then
+  echo "FAIL: status 0 although the exchange file could not be read" >&2
+  status=1
+elif [ -z "$unreadable" ] && [ "$run_status" -ne 0 ]; then
+  echo "FAIL: status $run_status although the answer is in place" >&2
+  status=1
+fi
 if ! cmp -s "$work/JWC_TEMP.TXT" "$here/expected/$expected"; then
   echo "FAIL: answer differs from expected/$expected" >&2
   diff <(od -c "$here/expected/$expected") <(od -c "$work/JWC_TEMP.TXT") | head -n 40 >&2 || true

@@ -2,6 +2,7 @@
 # Runs every case of cases.txt with the Windows executable under wine, on a virtual X display, in
 # a fresh wine prefix and a Japanese locale (so that the ANSI code page is 932, as on the host's
 # machines): the answers must be byte for byte the expected ones, which the native tool meets too.
+# A few cases run once more without a display, where no window can be made.
 # Usage: wine_check.sh T418_EXE   Exit 77: wine, xvfb-run or the executable is missing.
 set -euo pipefail
 exe=$1
@@ -37,6 +38,19 @@ for c in $(echo $cases); do
     77) skipped=\$((skipped + 1)); echo "skipped: \$c" ;;
     *) failed=\$((failed + 1)); echo "FAILED: \$c" ;;
   esac
+done
+# Without a display no window can be made: the run must still write the same answer, status 0.
+for c in line_90 kinds_cp932 position_120 position_five_lines; do
+  out=\$(env -u DISPLAY WINEDEBUG=err+winediag bash "$here/run_case.sh" "$exe" "\$c" 2>&1) && status=0 || status=\$?
+  if [ \$status -eq 77 ]; then
+    skipped=\$((skipped + 1)); echo "skipped without a display: \$c"
+  elif [ \$status -ne 0 ]; then
+    failed=\$((failed + 1)); echo "FAILED without a display: \$c"; echo "\$out"
+  elif ! echo "\$out" | grep -q nodrv_CreateWindow; then
+    failed=\$((failed + 1)); echo "FAILED: a window was made without a display, the case proves nothing: \$c"
+  else
+    passed=\$((passed + 1))
+  fi
 done
 wineserver -k 2>/dev/null || true
 echo "wine: \$passed passed, \$failed failed, \$skipped skipped"

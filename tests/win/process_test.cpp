@@ -57,6 +57,8 @@ class WinFiles : public testing::Test {
     CreateDirectoryW(reinterpret_cast<const wchar_t*>(dir_.c_str()), nullptr);
   }
   void TearDown() override {
+    for (const char16_t* name : {u"b.txt", u"JWC_TEMP.TXT.lock"})
+      DeleteFileW(reinterpret_cast<const wchar_t*>(Path(name).c_str()));
     DeleteFileW(reinterpret_cast<const wchar_t*>(Path(u"a.txt").c_str()));
     RemoveDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"sub").c_str()));
     RemoveDirectoryW(reinterpret_cast<const wchar_t*>(dir_.c_str()));
@@ -87,6 +89,72 @@ TEST_F(WinFiles, ExistsReadWriteAndDelete) {
   EXPECT_TRUE(platform::RemoveFile(file));
   EXPECT_FALSE(platform::FileExists(file));
   EXPECT_FALSE(platform::RemoveFile(file));
+}
+
+// Names in the folder, to see the temporary file of a replacement come and go.
+int FilesIn(const std::u16string& dir) {
+  WIN32_FIND_DATAW d;
+  const std::u16string pattern = dir + u"\\*";
+  HANDLE h = FindFirstFileW(reinterpret_cast<const wchar_t*>(pattern.c_str()), &d);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  int n = 0;
+  do {
+    if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+  } while (FindNextFileW(h, &d));
+  FindClose(h);
+  return n;
+}
+
+std::string Slurp(const std::u16string& path) {
+  std::string bytes;
+  platform::ReadFileBytes(path, bytes);
+  return bytes;
+}
+
+TEST_F(WinFiles, ReplacedWholeOrNotAtAll) {
+  const std::u16string file = Path(u"b.txt");
+  ASSERT_TRUE(platform::ReplaceFileBytes(file, "the host's drawing"));
+  {
+    platform::AtomicFile f;
+    ASSERT_TRUE(f.Open(file));
+    ASSERT_TRUE(f.Append("hd\r\n"));
+    ASSERT_TRUE(f.Append(std::string(3 << 20, 'x')));
+    EXPECT_EQ(FilesIn(dir_), 2);
+    EXPECT_EQ(Slurp(file), "the host's drawing");
+    ASSERT_TRUE(f.Commit()) << f.Error();
+  }
+  EXPECT_EQ(Slurp(file), "hd\r\n" + std::string(3 << 20, 'x'));
+  EXPECT_EQ(FilesIn(dir_), 1);
+  {
+    platform::AtomicFile f;
+    ASSERT_TRUE(f.Open(file));
+    ASSERT_TRUE(f.Append("never"));
+  }
+  EXPECT_EQ(FilesIn(dir_), 1);
+  EXPECT_EQ(Slurp(file).substr(0, 2), "hd");
+  // A directory in the target's place stays, and nothing is left beside it.
+  ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"sub").c_str()), nullptr));
+  platform::AtomicFile d;
+  EXPECT_FALSE(d.Open(Path(u"sub")) && d.Append("x") && d.Commit());
+  EXPECT_FALSE(d.Error().empty());
+  EXPECT_EQ(FilesIn(dir_), 1);
+  EXPECT_FALSE(platform::OverwriteFile(Path(u"sub"), "hq\r\n"));
+  EXPECT_TRUE(platform::OverwriteFile(file, "hq\r\n"));
+  EXPECT_EQ(Slurp(file), "hq\r\n");
+}
+
+TEST_F(WinFiles, RunLockIsExclusiveAndItsWaitBounded) {
+  const std::u16string path = Path(u"JWC_TEMP.TXT.lock");
+  platform::RunLock first, second;
+  ASSERT_EQ(first.Acquire(path, 0), platform::RunLock::Result::Locked);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(second.Acquire(path, 200), platform::RunLock::Result::Busy);
+  EXPECT_GE(GetTickCount64() - start, 200u);
+  first.Release();
+  EXPECT_EQ(second.Acquire(path, 0), platform::RunLock::Result::Locked);
+  second.Release();
+  ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"sub").c_str()), nullptr));
+  EXPECT_EQ(first.Acquire(Path(u"sub"), 0), platform::RunLock::Result::Unavailable);
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// File services of the platform layer: tests for and removal of files, reading a regular file
+// without ever blocking, replacing a file whole (the new content goes into a temporary file beside
+// it, reaches the disk, and only then takes the old one's place in one step), overwriting a small
+// file in place, and the lock that keeps runs in one folder one at a time.
+//
+// Files_posix.cpp and Files_win32.cpp implement it; CMake picks the file. Paths are UTF-16; no
+// function throws. A symbolic link in the place of a file that is replaced or locked is never
+// written through: a replacement takes the link's place, the file it points to stays as it was.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A regular file (not a directory) exists at `path`, links followed.
+bool FileExists(const std::u16string& path);
+// Deletes the file (a link itself, never what it points to); true when it was deleted, false for
+// any refusal and for a directory.
+bool RemoveFile(const std::u16string& path);
+
+enum class ReadResult { Ok, Missing, Failed };
+// Reads the whole file, links followed. The open never waits (a FIFO or a device does not hold the
+// caller) and only a regular file is read, its type checked on the open handle. Missing: nothing
+// is at `path` (a dangling link included); Failed: something is there that is not a regular file,
+// or it cannot be read. `bytes` is empty unless Ok.
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes);
+// Creates or overwrites the file with `bytes`, as an ordinary program does (through a link, into
+// a device such as /dev/stdout); false when any step fails, and then the file may hold part of
+// them. For files that must never be seen half-written, use ReplaceFileBytes.
+bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
+// Puts a file holding `bytes` at `path`, whole or not at all (AtomicFile): a link, FIFO or device
+// at `path` is replaced by the new file. false when any step fails, and then whatever was at
+// `path` is still there, unchanged.
+bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
+
+// Overwrites the regular file at `path` in place with `bytes` and cuts it after them, then flushes
+// it to the disk: for a few bytes that must reach a file when no new file can be created beside
+// it. A link, FIFO, device or directory is refused (false), as is a file that cannot be opened for
+// writing. Not atomic: use it only where the old content is worth less than these bytes.
+bool OverwriteFile(const std::u16string& path, std::string_view bytes);
+
+// A file replaced whole. Open creates a new temporary file in the target's folder (exclusive
+// create, a name no other file has), Append writes into it, Commit flushes it to the disk, closes
+// it and puts it in the target's place with one atomic rename, so at every instant the target is
+// either what it was or the complete new content. Until Commit succeeds the target is untouched;
+// the destructor and Abort remove a temporary file that was not committed.
+//
+// Any failure is sticky: later Appends do nothing, Commit returns false and removes the temporary
+// file. Error() then says which step failed and why, in one line.
+class AtomicFile {
+ public:
+  AtomicFile();
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Creates the temporary file for `target`; false when it cannot be created (the folder is
+  // missing or not writable, the disk is full). Call once.
+  bool Open(const std::u16string& target);
+  // Appends `bytes` (any size, any number of calls; small pieces are collected and written in
+  // large blocks). false once any write has failed.
+  bool Append(std::string_view bytes);
+  // Writes what is collected, flushes the file to the disk, closes it (its result checked),
+  // replaces the target atomically and flushes the folder. true when the new content is in place;
+  // false when any step failed, and then the temporary file is gone and the target is as before.
+  bool Commit();
+  // Closes and removes the temporary file, unless committed; the target is untouched.
+  void Abort();
+  // The step that failed and the system's reason ("write: No space left on device"), or empty.
+  const std::string& Error() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The exclusive lock that makes runs in one folder take turns: held from before the exchange file
+// is read until the answer is in place. The lock file at `path` is created when missing and left
+// in place afterwards (removing it would let a third run lock a new file while the second still
+// waits on the old one); a link, FIFO or directory there is never opened through.
+class RunLock {
+ public:
+  enum class Result {
+    Locked,       // this process holds the lock
+    Busy,         // another process held it for the whole wait
+    Unavailable,  // the lock file cannot be opened or created (a read-only folder, a link there)
+  };
+  RunLock();
+  ~RunLock();  // releases the lock
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+
+  // Takes the lock, waiting at most `timeoutMs` milliseconds while another process holds it.
+  Result Acquire(const std::u16string& path, int timeoutMs);
+  void Release();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,348 @@
+// POSIX file services. Paths are UTF-8 on Linux.
+//
+// A replaced file is written as "<target>.<random>.tmp" in the target's folder, created with
+// O_EXCL so no other file is ever opened, flushed with fsync, closed with close's result checked,
+// renamed onto the target (rename replaces a link or FIFO there, never writes through it) and the
+// folder is flushed so that the rename itself survives a power loss.
+//
+// Opening for reading uses O_NONBLOCK, so a FIFO without a writer or a device cannot hold the
+// process; the type is then checked with fstat on the descriptor, which cannot race with a rename.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/FileFaults.h"
+#include "platform/Files.h"
+#include "util/Unicode.h"
+
+namespace platform {
+namespace {
+
+std::function<int(FileStep)>& Fault() {
+  static std::function<int(FileStep)> fault;
+  return fault;
+}
+
+// 0 to go on, or the errno value an installed fault asks for.
+int Injected(FileStep step) {
+  const auto& f = Fault();
+  return f ? f(step) : 0;
+}
+
+std::string NativePath(const std::u16string& path) {
+  std::string out;
+  Utf16ToUtf8(path, out);
+  return out;
+}
+
+std::string Reason(const char* step, int error) {
+  return std::string(step) + ": " + std::strerror(error);
+}
+
+int CloseChecked(int fd) {
+  const int injected = Injected(FileStep::Close);
+  const int r = close(fd);
+  if (injected) {
+    errno = injected;
+    return -1;
+  }
+  return r;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n, int& error) {
+  while (n > 0) {
+    if (const int e = Injected(FileStep::Write)) {
+      error = e;
+      return false;
+    }
+    const ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Eight hexadecimal digits that differ between processes and between calls.
+std::string UniquePart() {
+  static unsigned counter = 0;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  unsigned long long x = static_cast<unsigned long long>(ts.tv_nsec) ^
+                         (static_cast<unsigned long long>(getpid()) << 20) ^
+                         (static_cast<unsigned long long>(++counter) * 0x9E3779B97F4A7C15ull);
+  x ^= x >> 29;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 32;
+  char buf[9];
+  static const char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 8; ++i) buf[i] = kHex[(x >> (4 * i)) & 15];
+  buf[8] = '\0';
+  return buf;
+}
+
+}  // namespace
+
+void SetFileFault(std::function<int(FileStep)> fault) {
+  Fault() = std::move(fault);
+}
+
+bool FileExists(const std::u16string& path) {
+  struct stat st;
+  return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool RemoveFile(const std::u16string& path) {
+  // A directory is refused here as on Windows, where DeleteFile removes files only.
+  const std::string p = NativePath(path);
+  struct stat st;
+  if (lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return unlink(p.c_str()) == 0;
+}
+
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
+  bytes.clear();
+  const std::string p = NativePath(path);
+  const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ReadResult::Failed;
+  }
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      bytes.clear();
+      return ReadResult::Failed;
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return ReadResult::Ok;
+}
+
+bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
+  const int fd = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  int error = 0;
+  const bool ok = WriteAll(fd, bytes.data(), bytes.size(), error);
+  return close(fd) == 0 && ok;
+}
+
+bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
+  AtomicFile f;
+  return f.Open(path) && f.Append(bytes) && f.Commit();
+}
+
+bool OverwriteFile(const std::u16string& path, std::string_view bytes) {
+  if (Injected(FileStep::Overwrite)) return false;
+  const int fd =
+      open(NativePath(path).c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  int error = 0;
+  // The bytes go over the old ones first and the file is cut after them, so the file never passes
+  // through empty.
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lseek(fd, 0, SEEK_SET) == 0 &&
+            WriteAll(fd, bytes.data(), bytes.size(), error) &&
+            ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
+// --- AtomicFile ----------------------------------------------------------------------------------
+
+struct AtomicFile::Impl {
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  int fd = -1;
+  std::string target, temp;
+  std::string pending;  // collected small appends
+  std::string error;
+  bool committed = false;
+
+  bool Fail(const char* step, int e) {
+    if (error.empty()) error = Reason(step, e);
+    return false;
+  }
+  bool Flush() {
+    int e = 0;
+    if (!pending.empty() && !WriteAll(fd, pending.data(), pending.size(), e))
+      return Fail("write", e);
+    pending.clear();
+    return true;
+  }
+  void Discard() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+    if (!temp.empty()) unlink(temp.c_str());
+    temp.clear();
+    pending.clear();
+  }
+};
+
+AtomicFile::AtomicFile() : impl_(std::make_unique<Impl>()) {}
+
+AtomicFile::~AtomicFile() {
+  Abort();
+}
+
+bool AtomicFile::Open(const std::u16string& target) {
+  Impl& f = *impl_;
+  if (f.fd >= 0 || f.committed || !f.error.empty()) return f.Fail("open", EINVAL);
+  f.target = NativePath(target);
+  if (f.target.empty() || f.target.back() == '/') return f.Fail("open", EISDIR);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = f.target + "." + UniquePart() + ".tmp";
+    if (const int e = Injected(FileStep::Create)) return f.Fail("create", e);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      f.fd = fd;
+      f.temp = name;
+      return true;
+    }
+    if (errno != EEXIST) return f.Fail("create", errno);
+  }
+  return f.Fail("create", EEXIST);
+}
+
+bool AtomicFile::Append(std::string_view bytes) {
+  Impl& f = *impl_;
+  if (f.fd < 0 || !f.error.empty()) return f.Fail("write", EBADF);
+  if (f.pending.size() + bytes.size() <= Impl::kBlock) {
+    f.pending.append(bytes);
+    return true;
+  }
+  if (!f.Flush()) return false;
+  if (bytes.size() < Impl::kBlock) {
+    f.pending.append(bytes);
+    return true;
+  }
+  int e = 0;
+  return WriteAll(f.fd, bytes.data(), bytes.size(), e) || f.Fail("write", e);
+}
+
+bool AtomicFile::Commit() {
+  Impl& f = *impl_;
+  if (f.fd < 0 || !f.error.empty()) {
+    f.Fail("commit", EBADF);
+    f.Discard();
+    return false;
+  }
+  bool ok = f.Flush();
+  if (ok) {
+    const int e = Injected(FileStep::Sync);
+    if (e || fsync(f.fd) != 0) ok = f.Fail("fsync", e ? e : errno);
+  }
+  const int fd = f.fd;
+  f.fd = -1;
+  if (CloseChecked(fd) != 0 && ok) ok = f.Fail("close", errno);
+  if (ok) {
+    const int e = Injected(FileStep::Replace);
+    if (e || rename(f.temp.c_str(), f.target.c_str()) != 0) ok = f.Fail("rename", e ? e : errno);
+  }
+  if (!ok) {
+    f.Discard();
+    return false;
+  }
+  f.temp.clear();
+  f.committed = true;
+  // The rename is in place and visible; flushing the folder makes it last through a power loss.
+  // A file system that cannot flush a folder has already made the rename as lasting as it can.
+  const int dir = open(FolderOf(f.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+void AtomicFile::Abort() {
+  if (!impl_->committed) impl_->Discard();
+}
+
+const std::string& AtomicFile::Error() const {
+  return impl_->error;
+}
+
+// --- RunLock -------------------------------------------------------------------------------------
+
+struct RunLock::Impl {
+  int fd = -1;
+};
+
+RunLock::RunLock() : impl_(std::make_unique<Impl>()) {}
+
+RunLock::~RunLock() {
+  Release();
+}
+
+RunLock::Result RunLock::Acquire(const std::u16string& path, int timeoutMs) {
+  Release();
+  const std::string p = NativePath(path);
+  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = open(p.c_str(), O_RDWR | O_CREAT | flags, 0666);
+  // A folder the run may not write can still hold a lock file from an earlier run.
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = open(p.c_str(), O_RDONLY | flags);
+  if (fd < 0) return Result::Unavailable;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Result::Unavailable;
+  }
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      impl_->fd = fd;
+      return Result::Locked;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      close(fd);
+      return Result::Unavailable;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long waited =
+        (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (waited >= timeoutMs) {
+      close(fd);
+      return Result::Busy;
+    }
+    const timespec pause{0, 20 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void RunLock::Release() {
+  if (impl_->fd < 0) return;
+  flock(impl_->fd, LOCK_UN);
+  close(impl_->fd);
+  impl_->fd = -1;
+}
+
+}  // namespace platform

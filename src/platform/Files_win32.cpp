@@ -1,0 +1,321 @@
+// Win32 file services. Every call uses the wide (UTF-16) API.
+//
+// A replaced file is written as "<target>.<random>.tmp" in the target's folder (CREATE_NEW, so no
+// other file is ever opened), flushed with FlushFileBuffers, closed with the result checked and
+// moved onto the target with MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH): the
+// move replaces a link there, never writes through it, and returns only once it is on the disk.
+//
+// Only a file on a disk is read: the handle's type (GetFileType) and attributes are checked, so a
+// directory, a device or a pipe counts as unreadable. Opening never waits for a pipe's writer.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace platform {
+namespace {
+
+const wchar_t* W(const std::u16string& s) {
+  return reinterpret_cast<const wchar_t*>(s.c_str());
+}
+
+bool IsMissingError(DWORD e) {
+  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_NAME ||
+         e == ERROR_INVALID_DRIVE || e == ERROR_BAD_NETPATH || e == ERROR_BAD_PATHNAME;
+}
+
+// A handle to a plain file on a disk: not a directory, device or pipe.
+bool IsDiskFile(HANDLE h, bool refuseLinks) {
+  if (GetFileType(h) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  return !(refuseLinks && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+std::string Reason(const char* step, DWORD error) {
+  std::string out = std::string(step) + ": ";
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (n && text) {
+    // The message as UTF-8, without its line break.
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    std::string msg(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), msg.data(), size, nullptr, nullptr);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r' || msg.back() == ' '))
+      msg.pop_back();
+    out += msg;
+  } else {
+    out += "error " + std::to_string(error);
+  }
+  if (text) LocalFree(text);
+  return out;
+}
+
+bool WriteAll(HANDLE h, const char* p, std::size_t n) {
+  while (n > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    DWORD wrote = 0;
+    if (!WriteFile(h, p, chunk, &wrote, nullptr) || wrote == 0) return false;
+    p += wrote;
+    n -= wrote;
+  }
+  return true;
+}
+
+// Eight hexadecimal digits that differ between processes and between calls.
+std::u16string UniquePart() {
+  static unsigned counter = 0;
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  unsigned long long x = static_cast<unsigned long long>(t.QuadPart) ^
+                         (static_cast<unsigned long long>(GetCurrentProcessId()) << 20) ^
+                         (static_cast<unsigned long long>(++counter) * 0x9E3779B97F4A7C15ull);
+  x ^= x >> 29;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 32;
+  std::u16string out;
+  static const char16_t kHex[] = u"0123456789abcdef";
+  for (int i = 0; i < 8; ++i) out.push_back(kHex[(x >> (4 * i)) & 15]);
+  return out;
+}
+
+}  // namespace
+
+bool FileExists(const std::u16string& path) {
+  const DWORD attrs = GetFileAttributesW(W(path));
+  if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (!(attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  // A link: the attributes above are its own; opening it reaches the target.
+  HANDLE h = CreateFileW(W(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool file =
+      GetFileInformationByHandle(h, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(h);
+  return file;
+}
+
+bool RemoveFile(const std::u16string& path) {
+  return DeleteFileW(W(path)) != 0;
+}
+
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
+  bytes.clear();
+  HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    return IsMissingError(GetLastError()) ? ReadResult::Missing : ReadResult::Failed;
+  if (!IsDiskFile(h, false)) {
+    CloseHandle(h);
+    return ReadResult::Failed;
+  }
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(h, &size) && size.QuadPart > 0)
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+  char buf[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
+      CloseHandle(h);
+      bytes.clear();
+      return ReadResult::Failed;
+    }
+    if (got == 0) break;
+    bytes.append(buf, got);
+  }
+  CloseHandle(h);
+  return ReadResult::Ok;
+}
+
+bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
+  HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool ok = WriteAll(h, bytes.data(), bytes.size());
+  return CloseHandle(h) && ok;
+}
+
+bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
+  AtomicFile f;
+  return f.Open(path) && f.Append(bytes) && f.Commit();
+}
+
+bool OverwriteFile(const std::u16string& path, std::string_view bytes) {
+  HANDLE h = CreateFileW(W(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  // The bytes go over the old ones first and the file is cut after them, so the file never passes
+  // through empty.
+  LARGE_INTEGER zero = {};
+  bool ok = IsDiskFile(h, true) && SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) &&
+            WriteAll(h, bytes.data(), bytes.size()) && SetEndOfFile(h) && FlushFileBuffers(h);
+  if (!CloseHandle(h)) ok = false;
+  return ok;
+}
+
+// --- AtomicFile ----------------------------------------------------------------------------------
+
+struct AtomicFile::Impl {
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  std::u16string target, temp;
+  std::string pending;
+  std::string error;
+  bool committed = false;
+
+  bool Fail(const char* step, DWORD e) {
+    if (error.empty()) error = Reason(step, e);
+    return false;
+  }
+  bool Flush() {
+    if (!pending.empty() && !WriteAll(h, pending.data(), pending.size()))
+      return Fail("write", GetLastError());
+    pending.clear();
+    return true;
+  }
+  void Discard() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+    if (!temp.empty()) DeleteFileW(W(temp));
+    temp.clear();
+    pending.clear();
+  }
+};
+
+AtomicFile::AtomicFile() : impl_(std::make_unique<Impl>()) {}
+
+AtomicFile::~AtomicFile() {
+  Abort();
+}
+
+bool AtomicFile::Open(const std::u16string& target) {
+  Impl& f = *impl_;
+  if (f.h != INVALID_HANDLE_VALUE || f.committed || !f.error.empty())
+    return f.Fail("open", ERROR_INVALID_FUNCTION);
+  f.target = target;
+  if (target.empty() || target.back() == u'\\' || target.back() == u'/')
+    return f.Fail("open", ERROR_INVALID_NAME);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::u16string name = target + u"." + UniquePart() + u".tmp";
+    HANDLE h =
+        CreateFileW(W(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      f.h = h;
+      f.temp = name;
+      return true;
+    }
+    const DWORD e = GetLastError();
+    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) return f.Fail("create", e);
+  }
+  return f.Fail("create", ERROR_FILE_EXISTS);
+}
+
+bool AtomicFile::Append(std::string_view bytes) {
+  Impl& f = *impl_;
+  if (f.h == INVALID_HANDLE_VALUE || !f.error.empty()) return f.Fail("write", ERROR_INVALID_HANDLE);
+  if (f.pending.size() + bytes.size() <= Impl::kBlock) {
+    f.pending.append(bytes);
+    return true;
+  }
+  if (!f.Flush()) return false;
+  if (bytes.size() < Impl::kBlock) {
+    f.pending.append(bytes);
+    return true;
+  }
+  return WriteAll(f.h, bytes.data(), bytes.size()) || f.Fail("write", GetLastError());
+}
+
+bool AtomicFile::Commit() {
+  Impl& f = *impl_;
+  if (f.h == INVALID_HANDLE_VALUE || !f.error.empty()) {
+    f.Fail("commit", ERROR_INVALID_HANDLE);
+    f.Discard();
+    return false;
+  }
+  bool ok = f.Flush();
+  if (ok && !FlushFileBuffers(f.h)) ok = f.Fail("flush", GetLastError());
+  HANDLE h = f.h;
+  f.h = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(h) && ok) ok = f.Fail("close", GetLastError());
+  if (ok &&
+      !MoveFileExW(W(f.temp), W(f.target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    ok = f.Fail("rename", GetLastError());
+  if (!ok) {
+    f.Discard();
+    return false;
+  }
+  f.temp.clear();
+  f.committed = true;
+  return true;
+}
+
+void AtomicFile::Abort() {
+  if (!impl_->committed) impl_->Discard();
+}
+
+const std::string& AtomicFile::Error() const {
+  return impl_->error;
+}
+
+// --- RunLock -------------------------------------------------------------------------------------
+
+struct RunLock::Impl {
+  HANDLE h = INVALID_HANDLE_VALUE;
+};
+
+RunLock::RunLock() : impl_(std::make_unique<Impl>()) {}
+
+RunLock::~RunLock() {
+  Release();
+}
+
+RunLock::Result RunLock::Acquire(const std::u16string& path, int timeoutMs) {
+  Release();
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+  HANDLE h = CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, flags,
+                         nullptr);
+  // A folder the run may not write can still hold a lock file from an earlier run.
+  if (h == INVALID_HANDLE_VALUE)
+    h = CreateFileW(W(path), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Result::Unavailable;
+  if (!IsDiskFile(h, true)) {
+    CloseHandle(h);
+    return Result::Unavailable;
+  }
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    OVERLAPPED ov = {};
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) {
+      impl_->h = h;
+      return Result::Locked;
+    }
+    if (GetLastError() != ERROR_LOCK_VIOLATION) {
+      CloseHandle(h);
+      return Result::Unavailable;
+    }
+    if (GetTickCount64() - start >= static_cast<ULONGLONG>(timeoutMs)) {
+      CloseHandle(h);
+      return Result::Busy;
+    }
+    Sleep(20);
+  }
+}
+
+void RunLock::Release() {
+  if (impl_->h == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED ov = {};
+  UnlockFileEx(impl_->h, 0, 1, 0, &ov);
+  CloseHandle(impl_->h);
+  impl_->h = INVALID_HANDLE_VALUE;
+}
+
+}  // namespace platform

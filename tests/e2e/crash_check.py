@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""The answer reaches the host whole or not at all, and runs in one folder take turns.
+
+crash: the tool is killed with SIGKILL at many points of a run on a large generated drawing,
+spread over the whole run and, above all, over the writing of the answer (by the size its
+temporary file has reached, and just after it is complete). After every kill JWC_TEMP.TXT must be
+byte for byte the host's drawing or the complete answer. The watch does not rely on how the tool
+writes: it follows a temporary file or the exchange file itself, whichever grows.
+
+concurrent: two runs with different angles started together in one folder, again and again. The
+second must wait for the first and read its complete answer, so the file ends as one of the two
+orders applied in sequence, byte for byte.
+
+Usage: crash_check.py EXECUTABLE GEN_DRAWING crash|concurrent [ENTITIES]
+"""
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(folder, *args):
+    return subprocess.run([os.path.join(folder, "t418"), *args], cwd="/",
+                          env={**os.environ, "LC_ALL": "C"}, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def temporaries(folder):
+    return glob.glob(os.path.join(folder, "JWC_TEMP.TXT.*.tmp"))
+
+
+def written(folder, exchange, original_id):
+    """How far the answer has got: the size of the file it is being written into, whether that is
+    a temporary file or (as a tool that writes in place would do) the exchange file itself."""
+    for path in temporaries(folder) + [exchange]:
+        try:
+            st = os.stat(path)
+        except FileNotFoundError:
+            continue
+        if path != exchange or (st.st_ino, st.st_size, st.st_mtime_ns) != original_id:
+            return st.st_size
+    return -1
+
+
+def crash(exe, folder, drawing):
+    exchange = os.path.join(folder, "JWC_TEMP.TXT")
+    shutil.copyfile(drawing, exchange)
+    start = time.monotonic()
+    done = run(folder, "30", "1")
+    whole_run = time.monotonic() - start
+    if done.returncode != 0:
+        sys.exit("the uninterrupted run failed: %s" % done.stderr.decode())
+    answer = read(exchange)
+    original = read(drawing)
+    print("drawing %d bytes, answer %d bytes, one run %.2f s" % (len(original), len(answer),
+                                                                 whole_run))
+
+    # Kill points: by time over the whole run, by the temporary file's size over the write, and
+    # the moments just before and after the temporary file takes the exchange file's place.
+    points = [("time", whole_run * (i + 0.5) / 8) for i in range(8)]
+    points += [("size", i / 12) for i in range(1, 13)]
+    points += [("complete", 0.0), ("complete", 0.002), ("complete", 0.01)]
+    outcomes = {"original": 0, "answer": 0}
+    bad = []
+    for kind, at in points:
+        for t in temporaries(folder):
+            os.remove(t)
+        shutil.copyfile(drawing, exchange)
+        st = os.stat(exchange)
+        original_id = (st.st_ino, st.st_size, st.st_mtime_ns)
+        proc = subprocess.Popen([os.path.join(folder, "t418"), "30", "1"], cwd="/",
+                                env={**os.environ, "LC_ALL": "C"}, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        begun = time.monotonic()
+        if kind == "time":
+            time.sleep(at)
+        else:
+            wanted = len(answer) * at if kind == "size" else len(answer)
+            while proc.poll() is None and written(folder, exchange, original_id) < wanted:
+                pass
+            if kind == "complete":
+                time.sleep(at)
+        killed_after = time.monotonic() - begun
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        left = read(exchange)
+        outcome = "original" if left == original else "answer" if left == answer else None
+        label = "%s %.3f" % (kind, at)
+        if outcome is None:
+            bad.append("%s: %d bytes, beginning %r" % (label, len(left), left[:20]))
+        else:
+            outcomes[outcome] += 1
+        print("kill at %-15s after %.3f s: %s" % (label, killed_after, outcome or "DAMAGED"))
+    print("%d kills: %d left the drawing, %d the complete answer, %d damaged" %
+          (len(points), outcomes["original"], outcomes["answer"], len(bad)))
+    if outcomes["original"] == 0 or outcomes["answer"] == 0:
+        bad.append("the kills did not fall on both sides of the replacement")
+    return bad
+
+
+def concurrent(exe, folder, drawing):
+    exchange = os.path.join(folder, "JWC_TEMP.TXT")
+    orders = {}
+    for first, second in (("30", "45"), ("45", "30")):
+        shutil.copyfile(drawing, exchange)
+        for angle in (first, second):
+            if run(folder, angle, "1").returncode != 0:
+                sys.exit("a sequential run failed")
+        orders[first + " then " + second] = read(exchange)
+    if len(set(orders.values())) != 2:
+        print("note: both orders give the same bytes")
+    bad = []
+    tries = 8
+    for i in range(tries):
+        shutil.copyfile(drawing, exchange)
+        env = {**os.environ, "LC_ALL": "C"}
+        a = subprocess.Popen([os.path.join(folder, "t418"), "30", "1"], cwd="/", env=env)
+        # The second starts at once or a little later, inside the first one's run.
+        time.sleep(0.02 * i)
+        b = subprocess.Popen([os.path.join(folder, "t418"), "45", "1"], cwd="/", env=env)
+        ra, rb = a.wait(), b.wait()
+        left = read(exchange)
+        which = [k for k, v in orders.items() if v == left]
+        print("try %d (second after %.2f s): status %d and %d, %s" %
+              (i, 0.02 * i, ra, rb, which[0] if which else "NOT ONE OF THE ORDERS"))
+        if ra != 0 or rb != 0:
+            bad.append("try %d: status %d and %d" % (i, ra, rb))
+        if not which:
+            bad.append("try %d: %d bytes, neither order applied in sequence" % (i, len(left)))
+        if temporaries(folder):
+            bad.append("try %d: temporary files left" % i)
+    print("%d tries of two runs at once: %d ended as one order applied in sequence" %
+          (tries, tries - sum(1 for b in bad if "neither" in b)))
+    return bad
+
+
+def main():
+    exe, gen, mode = sys.argv[1:4]
+    entities = sys.argv[4] if len(sys.argv) > 4 else ("300000" if mode == "crash" else "200000")
+    work = tempfile.mkdtemp(prefix="t418-%s." % mode)
+    try:
+        folder = os.path.join(work, "tool")
+        os.mkdir(folder)
+        shutil.copy(exe, os.path.join(folder, "t418"))
+        drawing = os.path.join(work, "drawing.txt")
+        subprocess.run([gen, entities, drawing], check=True)
+        bad = crash(exe, folder, drawing) if mode == "crash" else concurrent(exe, folder, drawing)
+    finally:
+        shutil.rmtree(work)
+    for b in bad:
+        print("FAIL: " + b, file=sys.stderr)
+    sys.exit(1 if bad else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# The tool meeting faults of its folder: a full disk, a read-only folder or file, links and FIFOs
+# in the places of its files, and another run holding the folder's lock. Each case checks what the
+# host gets back (the answer, "hq", or its own drawing untouched), the exit status, the reason on
+# stderr, and that no temporary file is left behind.
+# Usage: faults_check.sh EXECUTABLE CASE   (CASE: full_disk, read_only, links, fifos, lock_wait)
+# Exit 77: skipped (the case needs what this machine cannot give; the reason is printed).
+set -euo pipefail
+exe=$(readlink -f "$1")
+case_name=$2
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures=$here/fixtures expected=$here/expected
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/t418-faults.XXXXXX")
+cleanup() {
+  [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null || true
+  chmod -R u+rwX "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# A folder holding the tool; prints its path.
+fresh() {
+  local d=$work/$1
+  mkdir -p "$d"
+  cp "$exe" "$d/t418"
+  echo "$d"
+}
+
+# run DIR [ENV=VALUE...] -- ARGS...: runs the tool of DIR from another working directory; sets
+# status and reason (its stderr).
+run() {
+  local d=$1
+  shift
+  local envs=()
+  while [ "$1" != -- ]; do envs+=("$1"); shift; done
+  shift
+  status=0
+  reason=$(cd / && env LC_ALL=C "${envs[@]}" timeout 20 ${runner:-} "$d/t418" "$@" 2>&1 >/dev/null) ||
+    status=$?
+  [ "$status" -ne 124 ] || fail "the tool hung"
+}
+
+expect_status() {  # WHAT 0|fail
+  if [ "$2" = 0 ]; then
+    [ "$status" -eq 0 ] || fail "$1: status $status, expected 0 ($reason)"
+  else
+    [ "$status" -ne 0 ] || fail "$1: status 0 although the answer is not in place"
+    [ -n "$reason" ] || fail "$1: no reason on stderr"
+    [ "$(printf '%s\n' "$reason" | wc -l)" -eq 1 ] || fail "$1: the reason is not one line: $reason"
+  fi
+}
+
+expect_file() {  # WHAT FILE EXPECTED_FILE
+  cmp -s "$2" "$3" || fail "$1: $(basename "$2") is not $(basename "$3"): $(head -c 80 "$2" | od -c | head -n 2)"
+}
+
+expect_hq() {  # WHAT FILE
+  [ "$(cat "$2")" = "$(printf 'hq\r\n')" ] || fail "$1: $(basename "$2") is not \"hq\": $(head -c 40 "$2" | od -c | head -n 2)"
+}
+
+expect_no_temporary() {  # WHAT DIR
+  local left
+  left=$(find "$2" -maxdepth 1 -name '*.tmp' | wc -l)
+  [ "$left" -eq 0 ] || fail "$1: $left temporary files left behind"
+}
+
+# Lines that grow when turned by 30 degrees: the answer is several times the drawing's size.
+lines_drawing() {  # FILE KILOBYTES
+  local n=$(($2 * 1024 / 12))
+  awk -v n="$n" 'BEGIN { printf "lg0\r\nly0\r\n"; for (i = 0; i < n; ++i) printf "%d 1 2 %d\r\n", i % 97, i % 89 }' >"$1"
+}
+
+unprivileged() {
+  # Root may write any file: the read-only cases run the tool as an unprivileged user.
+  runner=
+  if [ "$(id -u)" -eq 0 ]; then
+    command -v setpriv >/dev/null || { echo "SKIP: read-only folders need setpriv when run as root"; exit 77; }
+    runner="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    chmod 0755 "$work"
+  fi
+}
+
+case $case_name in
+  full_disk)
+    # Root: a small tmpfs in a private mount namespace (gone with the process). Otherwise a
+    # file-size limit, which fails the write just as a full disk does (its signal ignored).
+    if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null && [ -z "${T418_INSIDE:-}" ]; then
+      exec unshare --mount env T418_INSIDE=1 bash "$0" "$@"
+    fi
+    if [ -n "${T418_INSIDE:-}" ]; then
+      mount --make-rprivate / 2>/dev/null || true
+      disk=$work/disk
+      mkdir -p "$disk"
+      # Room for the tool itself and 2 MB more.
+      size=$(($(stat -c %s "$exe") / 1024 + 2048))
+      mount -t tmpfs -o size=${size}k tmpfs "$disk"
+      echo "full disk: a tmpfs with 2 MB free beside the tool"
+
+      # 1. The answer does not fit: the drawing stays until "hq" replaces it.
+      d=$(fresh disk/a)
+      lines_drawing "$d/JWC_TEMP.TXT" 500
+      run "$d" -- 30 1
+      expect_status "answer too large" fail
+      expect_hq "answer too large" "$d/JWC_TEMP.TXT"
+      expect_no_temporary "answer too large" "$d"
+      case $reason in *"No space left"*) ;; *) fail "answer too large: reason: $reason" ;; esac
+      rm -rf "$d"
+
+      # 2. Not even a new "hq" fits: it is written over the drawing in place.
+      d=$(fresh disk/b)
+      lines_drawing "$d/JWC_TEMP.TXT" 300
+      dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true
+      run "$d" -- 30 1
+      expect_status "disk full" fail
+      expect_hq "disk full" "$d/JWC_TEMP.TXT"
+      expect_no_temporary "disk full" "$d"
+      case $reason in *"in place"*) ;; *) fail "disk full: reason: $reason" ;; esac
+
+      # 3. An empty exchange file on the full disk: no byte can be written, so it is deleted.
+      : >"$d/JWC_TEMP.TXT"
+      dd if=/dev/zero of="$disk/filler2" bs=4k 2>/dev/null || true
+      run "$d" -- 30 1
+      expect_status "empty file, disk full" fail
+      [ ! -e "$d/JWC_TEMP.TXT" ] || fail "empty file, disk full: the file is still there"
+      case $reason in *deleted*) ;; *) fail "empty file, disk full: reason: $reason" ;; esac
+      umount "$disk"
+    else
+      echo "full disk: a file-size limit (not root, or no mount namespace)"
+      d=$(fresh limit)
+      lines_drawing "$d/JWC_TEMP.TXT" 500
+      status=0
+      reason=$(cd / && trap '' XFSZ && ulimit -f 1024 && LC_ALL=C "$d/t418" 30 1 2>&1 >/dev/null) ||
+        status=$?
+      expect_status "file-size limit" fail
+      expect_hq "file-size limit" "$d/JWC_TEMP.TXT"
+      expect_no_temporary "file-size limit" "$d"
+    fi
+    ;;
+
+  read_only)
+    unprivileged
+    # A writable file in a read-only folder: no new file can be made, "hq" goes in place.
+    d=$(fresh folder)
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    chmod 0666 "$d/JWC_TEMP.TXT"
+    chmod 0555 "$d"
+    run "$d" -- 90
+    expect_status "read-only folder" fail
+    expect_hq "read-only folder" "$d/JWC_TEMP.TXT"
+    # A read-only file in a read-only folder: nothing can be done, and the status says so.
+    d=$(fresh both)
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    chmod 0444 "$d/JWC_TEMP.TXT"
+    chmod 0555 "$d"
+    run "$d" -- 90
+    expect_status "read-only folder and file" fail
+    expect_file "read-only folder and file" "$d/JWC_TEMP.TXT" "$fixtures/line.txt"
+    # A read-only file in a writable folder is replaced by the answer, as any file there.
+    d=$(fresh file)
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    chmod 0444 "$d/JWC_TEMP.TXT"
+    chmod 0777 "$d"
+    run "$d" -- 90
+    expect_status "read-only file" 0
+    expect_file "read-only file" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
+    for x in folder both file; do expect_no_temporary "$x" "$work/$x"; done
+    ;;
+
+  links)
+    # Links in the places of the exchange file, the window-position file and the lock file: the
+    # files they point to are read at most, never written, created or deleted.
+    d=$(fresh links)
+    mkdir "$work/elsewhere"
+    cp "$fixtures/line.txt" "$work/elsewhere/drawing.txt"
+    cp "$here/dat/120.in" "$work/elsewhere/position.dat"
+    ln -s "$work/elsewhere/drawing.txt" "$d/JWC_TEMP.TXT"
+    ln -s "$work/elsewhere/position.dat" "$d/t418.dat"
+    ln -s "$work/elsewhere/lock" "$d/JWC_TEMP.TXT.lock"
+    run "$d" -- 90
+    expect_status "links" 0
+    [ ! -L "$d/JWC_TEMP.TXT" ] && [ ! -L "$d/t418.dat" ] || fail "links: a link is still in place"
+    expect_file "links" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
+    expect_file "links" "$d/t418.dat" "$here/dat/120_50.dat"
+    expect_file "links" "$work/elsewhere/drawing.txt" "$fixtures/line.txt"
+    expect_file "links" "$work/elsewhere/position.dat" "$here/dat/120.in"
+    [ ! -e "$work/elsewhere/lock" ] || fail "links: the lock was made through the link"
+    expect_no_temporary "links" "$d"
+    ;;
+
+  fifos)
+    # A FIFO as the exchange file is no drawing: "hq" takes its place. As the window-position
+    # file it is no position: the defaults, and a real file afterwards. Neither blocks.
+    d=$(fresh fifo_exchange)
+    mkfifo "$d/JWC_TEMP.TXT"
+    run "$d" -- 90
+    expect_status "FIFO exchange file" fail
+    [ -f "$d/JWC_TEMP.TXT" ] && [ ! -p "$d/JWC_TEMP.TXT" ] || fail "FIFO exchange file: not replaced"
+    expect_hq "FIFO exchange file" "$d/JWC_TEMP.TXT"
+    d=$(fresh fifo_position)
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    mkfifo "$d/t418.dat"
+    run "$d" -- 90
+    expect_status "FIFO position file" 0
+    expect_file "FIFO position file" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
+    expect_file "FIFO position file" "$d/t418.dat" "$here/dat/50_50.dat"
+    # A directory as the exchange file: unreadable, and it cannot be replaced either.
+    d=$(fresh dir_exchange)
+    mkdir "$d/JWC_TEMP.TXT"
+    run "$d" -- 90
+    expect_status "directory exchange file" fail
+    [ -d "$d/JWC_TEMP.TXT" ] || fail "directory exchange file: the directory went"
+    for x in fifo_exchange fifo_position dir_exchange; do expect_no_temporary "$x" "$work/$x"; done
+    ;;
+
+  lock_wait)
+    command -v flock >/dev/null || { echo "SKIP: flock (util-linux) is needed"; exit 77; }
+    # Another run holds the folder's lock for longer than this run waits: it gives up, touching
+    # nothing. Then a holder that lets go within the wait: the run waits for it and answers.
+    d=$(fresh lock)
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    flock -o "$d/JWC_TEMP.TXT.lock" -c "touch '$work/held'; sleep 30" >/dev/null 2>&1 &
+    holder=$!
+    for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.05; done
+    run "$d" T418_LOCK_WAIT_MS=300 -- 90
+    expect_status "lock held" fail
+    expect_file "lock held" "$d/JWC_TEMP.TXT" "$fixtures/line.txt"
+    [ ! -e "$d/t418.dat" ] || fail "lock held: the window-position file was written"
+    case $reason in *lock*) ;; *) fail "lock held: reason: $reason" ;; esac
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+    rm -f "$work/held"
+    flock -o "$d/JWC_TEMP.TXT.lock" -c "touch '$work/held'; sleep 0.5" >/dev/null 2>&1 &
+    holder=$!
+    for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.05; done
+    run "$d" T418_LOCK_WAIT_MS=10000 -- 90
+    expect_status "lock released" 0
+    expect_file "lock released" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
+    wait "$holder" 2>/dev/null || true
+    holder=
+    ;;
+
+  *)
+    echo "no case $case_name" >&2
+    exit 2
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS: $case_name"

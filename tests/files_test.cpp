@@ -1,0 +1,272 @@
+// The POSIX file services: a file replaced whole or not at all (every system call failed in turn
+// through the fault seam), reads that never block and take regular files only, overwriting in
+// place, the folder's run lock, and the answer of TJGdata::SaveTempFile when writing fails.
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "exchange/JwwGaibu.h"
+#include "platform/FileFaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileStep;
+
+class Files : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("t418_files_test_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // A hang on a FIFO ends the test instead of holding it for ever.
+    alarm(30);
+  }
+  void TearDown() override {
+    alarm(0);
+    platform::SetFileFault({});
+    fs::remove_all(dir_);
+  }
+  std::u16string Path(const char* name) const { return (dir_ / name).u16string(); }
+  void Make(const char* name, std::string_view bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Slurp(const char* name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
+    return out;
+  }
+  fs::path dir_;
+};
+
+TEST_F(Files, TargetIsUntouchedUntilCommitThenReplacedWhole) {
+  Make("answer.txt", "the host's drawing");
+  std::string expected;
+  {
+    platform::AtomicFile f;
+    ASSERT_TRUE(f.Open(Path("answer.txt")));
+    // Small pieces, a piece that crosses the block size and one far beyond it.
+    for (int i = 0; i < 1000; ++i) {
+      const std::string piece = "line " + std::to_string(i) + "\r\n";
+      expected += piece;
+      ASSERT_TRUE(f.Append(piece));
+    }
+    for (std::size_t n : {std::size_t{1} << 20, std::size_t{3} << 20, std::size_t{5}}) {
+      const std::string piece(n, static_cast<char>('a' + n % 26));
+      expected += piece;
+      ASSERT_TRUE(f.Append(piece));
+    }
+    // The temporary file sits beside the target; the target still holds the old content.
+    EXPECT_EQ(Names().size(), 2u);
+    EXPECT_EQ(Slurp("answer.txt"), "the host's drawing");
+    ASSERT_TRUE(f.Commit()) << f.Error();
+    EXPECT_TRUE(f.Error().empty());
+  }
+  EXPECT_EQ(Slurp("answer.txt"), expected);
+  EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+}
+
+TEST_F(Files, UncommittedFileLeavesNothingBehind) {
+  Make("answer.txt", "old");
+  {
+    platform::AtomicFile f;
+    ASSERT_TRUE(f.Open(Path("answer.txt")));
+    ASSERT_TRUE(f.Append(std::string(3 << 20, 'x')));
+  }
+  {
+    platform::AtomicFile f;
+    ASSERT_TRUE(f.Open(Path("answer.txt")));
+    f.Abort();
+    EXPECT_FALSE(f.Commit());
+  }
+  EXPECT_EQ(Slurp("answer.txt"), "old");
+  EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+  platform::AtomicFile missingFolder;
+  EXPECT_FALSE(missingFolder.Open(Path("none/answer.txt")));
+  EXPECT_NE(missingFolder.Error().find("create"), std::string::npos);
+}
+
+TEST_F(Files, LinksAndFifosAreReplacedNeverWrittenThrough) {
+  Make("victim.txt", "must stay");
+  fs::create_symlink(dir_ / "victim.txt", dir_ / "link.txt");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.txt").c_str(), 0644), 0);
+  for (const char* name : {"link.txt", "fifo.txt"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(platform::ReplaceFileBytes(Path(name), "answer"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / name)));
+    EXPECT_EQ(Slurp(name), "answer");
+  }
+  EXPECT_EQ(Slurp("victim.txt"), "must stay");
+  // A directory in the target's place stays a directory.
+  fs::create_directory(dir_ / "dir");
+  EXPECT_FALSE(platform::ReplaceFileBytes(Path("dir"), "answer"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "dir"));
+}
+
+TEST_F(Files, ReadsNeverBlockAndTakeRegularFilesOnly) {
+  Make("file.txt", "abc");
+  Make("victim.txt", "x");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  fs::create_directory(dir_ / "dir");
+  fs::create_symlink("/dev/zero", dir_ / "device");
+  fs::create_symlink(dir_ / "file.txt", dir_ / "link");
+  fs::create_symlink(dir_ / "gone", dir_ / "dangling");
+  const struct {
+    const char* name;
+    platform::ReadResult result;
+  } rows[] = {
+      {"file.txt", platform::ReadResult::Ok},   {"link", platform::ReadResult::Ok},
+      {"fifo", platform::ReadResult::Failed},   {"dir", platform::ReadResult::Failed},
+      {"device", platform::ReadResult::Failed}, {"dangling", platform::ReadResult::Missing},
+      {"none", platform::ReadResult::Missing},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string bytes = "stale";
+    EXPECT_EQ(platform::ReadFileBytes(Path(r.name), bytes), r.result);
+    EXPECT_EQ(bytes, r.result == platform::ReadResult::Ok ? "abc" : "");
+  }
+  // Overwriting in place refuses everything but a regular file, and never follows a link.
+  fs::create_symlink(dir_ / "victim.txt", dir_ / "victim-link");
+  for (const char* name : {"fifo", "dir", "device", "victim-link", "none"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(platform::OverwriteFile(Path(name), "hq\r\n"));
+  }
+  EXPECT_EQ(Slurp("victim.txt"), "x");
+  Make("long.txt", "a long drawing of many lines");
+  EXPECT_TRUE(platform::OverwriteFile(Path("long.txt"), "hq\r\n"));
+  EXPECT_EQ(Slurp("long.txt"), "hq\r\n");
+}
+
+// Each system call of a replacement fails in turn: the target keeps its old content, the
+// temporary file goes, and the reason names the step.
+TEST_F(Files, EveryFailingStepLeavesTheTargetAsItWas) {
+  const struct {
+    FileStep step;
+    const char* reason;
+  } rows[] = {
+      {FileStep::Create, "create: No space left on device"},
+      {FileStep::Write, "write: No space left on device"},
+      {FileStep::Sync, "fsync: No space left on device"},
+      {FileStep::Close, "close: No space left on device"},
+      {FileStep::Replace, "rename: No space left on device"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.reason);
+    Make("answer.txt", "old");
+    platform::SetFileFault([&](FileStep s) { return s == r.step ? ENOSPC : 0; });
+    platform::AtomicFile f;
+    const bool ok = f.Open(Path("answer.txt")) && f.Append("new") && f.Commit();
+    platform::SetFileFault({});
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(f.Error(), r.reason);
+    EXPECT_EQ(Slurp("answer.txt"), "old");
+    EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+  }
+}
+
+// SaveTempFile when the answer cannot be written: the host gets "hq" (replaced whole, or else
+// overwritten in place) and keeps its drawing; only when neither works is the file deleted.
+TEST_F(Files, FailedAnswerGivesWayToHq) {
+  const struct {
+    const char* what;
+    FileStep step;
+    int failures;         // how many calls of `step` fail (the "hq" replacement makes more)
+    bool overwriteFails;  // the overwrite in place fails too
+    bool utf8;
+    const char* left;  // what the file holds afterwards; null: deleted
+  } rows[] = {
+      {"write fails", FileStep::Write, 1, false, false, "hq\r\n"},
+      {"close fails", FileStep::Close, 1, false, false, "hq\r\n"},
+      {"close fails, UTF-8", FileStep::Close, 1, false, true, "\xEF\xBB\xBFhq\r\n"},
+      {"rename fails", FileStep::Replace, 1, false, false, "hq\r\n"},
+      {"no new file at all", FileStep::Create, 99, false, false, "hq\r\n"},
+      {"close always fails", FileStep::Close, 99, false, false, "hq\r\n"},
+      {"nothing works", FileStep::Create, 99, true, false, nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Make("JWC_TEMP.TXT", "lg0\r\nly0\r\n0 0 10 0\r\n");
+    int left = r.failures;
+    platform::SetFileFault([&](FileStep s) {
+      if (s == FileStep::Overwrite) return r.overwriteFails ? EIO : 0;
+      return s == r.step && left-- > 0 ? ENOSPC : 0;
+    });
+    TJGdata g;
+    g.MojiCode = r.utf8;
+    g.SendMem(u"hd");
+    g.SendMem(u"0 0 -10 0");
+    const bool ok = g.SaveTempFile(Path("JWC_TEMP.TXT"));
+    platform::SetFileFault({});
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(g.SaveError.empty());
+    if (r.left) {
+      EXPECT_EQ(Slurp("JWC_TEMP.TXT"), r.left);
+      EXPECT_EQ(Names(), std::set<std::string>{"JWC_TEMP.TXT"});
+    } else {
+      EXPECT_TRUE(Names().empty());
+      EXPECT_NE(g.SaveError.find("deleted"), std::string::npos) << g.SaveError;
+    }
+  }
+  // And when nothing fails, the answer is in place and SaveError is empty again.
+  TJGdata g;
+  g.SaveError = "stale";
+  g.SendMem(u"hd");
+  EXPECT_TRUE(g.SaveTempFile(Path("JWC_TEMP.TXT")));
+  EXPECT_TRUE(g.SaveError.empty());
+  EXPECT_EQ(Slurp("JWC_TEMP.TXT"), "hd\r\n");
+}
+
+// A FIFO or directory in the exchange file's place is unreadable, not an empty drawing.
+TEST_F(Files, ExchangeFileThatIsNoRegularFileFailsToRead) {
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  fs::create_directory(dir_ / "dir");
+  for (const char* name : {"fifo", "dir"}) {
+    TJGdata g;
+    EXPECT_FALSE(g.OpenTempFile(Path(name))) << name;
+  }
+  TJGdata g;
+  EXPECT_TRUE(g.OpenTempFile(Path("none")));
+}
+
+TEST_F(Files, RunLockIsExclusiveAndItsWaitBounded) {
+  const std::u16string path = Path("JWC_TEMP.TXT.lock");
+  platform::RunLock first;
+  ASSERT_EQ(first.Acquire(path, 0), platform::RunLock::Result::Locked);
+  // Locks belong to the open file, so a second lock in this process competes like another run.
+  platform::RunLock second;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(second.Acquire(path, 200), platform::RunLock::Result::Busy);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  first.Release();
+  EXPECT_EQ(second.Acquire(path, 0), platform::RunLock::Result::Locked);
+  second.Release();
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "JWC_TEMP.TXT.lock"));
+
+  // Nothing but a regular file serves as the lock, and a link is not followed (its target is
+  // neither created nor changed).
+  fs::create_symlink(dir_ / "victim", dir_ / "link.lock");
+  fs::create_directory(dir_ / "dir.lock");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.lock").c_str(), 0644), 0);
+  for (const char* name : {"link.lock", "dir.lock", "fifo.lock", "none/x.lock"}) {
+    SCOPED_TRACE(name);
+    platform::RunLock l;
+    EXPECT_EQ(l.Acquire(Path(name), 0), platform::RunLock::Result::Unavailable);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "victim"));
+}
+
+}  // namespace
