@@ -7,6 +7,8 @@
 // converted straight from views of the scratch buffer; strings are made only for what is stored.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -582,22 +584,41 @@ struct JGReader {
     return ends;
   }
 
-  // Calls f(line) for every line of the bytes, split as ForEachLine splits a text.
+  // The end of the line starting at p (the first CR or LF, else `end`); `ascii` tells whether
+  // every byte before it is below 0x80. Eight bytes at a time while none of them is a break.
+  static const char* LineEnd(const char* p, const char* end, bool& ascii) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+    std::uint64_t all = 0;
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      if (hasZero(w ^ (kOnes * '\r')) || hasZero(w ^ (kOnes * '\n'))) break;
+      all |= w;
+      p += 8;
+    }
+    unsigned char tail = 0;
+    while (p < end && *p != '\r' && *p != '\n') tail |= static_cast<unsigned char>(*p++);
+    ascii = (all & kHigh) == 0 && tail < 0x80;
+    return p;
+  }
+
+  // Calls f(line, ascii) for every line of the bytes, split as ForEachLine splits a text.
   template <class F>
   static void ForEachByteLine(std::string_view bytes, F&& f) {
-    std::size_t start = 0;
-    const std::size_t n = bytes.size();
-    while (start < n) {
-      std::size_t end = start;
-      while (end < n && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-      f(bytes.substr(start, end - start));
-      if (end < n && bytes[end] == '\r') {
-        ++end;
-        if (end < n && bytes[end] == '\n') ++end;
-      } else if (end < n) {
-        ++end;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+      bool ascii;
+      const char* e = LineEnd(p, end, ascii);
+      f(std::string_view(p, static_cast<std::size_t>(e - p)), ascii);
+      if (e < end && *e == '\r') {
+        ++e;
+        if (e < end && *e == '\n') ++e;
+      } else if (e < end) {
+        ++e;
       }
-      start = end;
+      p = e;
     }
   }
 
@@ -611,8 +632,7 @@ struct JGReader {
     c.text.reserve(bytes.size());
     c.starts.reserve(bytes.size() / 2 + 64);
     c.reals.reserve(bytes.size() / 2 + 64);
-    ForEachByteLine(bytes, [&](std::string_view line) {
-      const bool ascii = IsAsciiBytes(line);
+    ForEachByteLine(bytes, [&](std::string_view line, bool ascii) {
       if (encoding == TextEncoding::Ansi && !ascii) {
         c.lines.push_back(PreparedLine{0, 0, line});
         return;
@@ -662,7 +682,7 @@ struct JGReader {
 
   static KindCounts Count(std::string_view bytes) {
     KindCounts k;
-    ForEachByteLine(bytes, [&k](std::string_view line) {
+    ForEachByteLine(bytes, [&k](std::string_view line, bool) {
       std::size_t i = 0;
       while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
       if (i >= line.size()) return;
