@@ -50,10 +50,12 @@ for ((i = 0; i < runs; ++i)); do
     esac
     t1=$(now)
     echo "$what $(((t1 - t0) / 1000))" >>times
-    case $what in wine_1 | native_1) cp JWC_TEMP.TXT "answer_$what" ;; esac
+    case $what in wine_empty) ;; *) cp JWC_TEMP.TXT "answer_$what" ;; esac
   done
 done
-cmp -s answer_wine_1 answer_native_1 || { echo "bench-wine: the answers differ" >&2; exit 1; }
+for a in answer_wine_1 answer_wine_default answer_native_default; do
+  cmp -s "$a" answer_native_1 || { echo "bench-wine: $a differs from answer_native_1" >&2; exit 1; }
+done
 EOF
 xvfb-run -a -s "-screen 0 1024x768x24" bash ${BENCH_TRACE:+-x} "$work/inner.sh" "$work" "$runs" || { echo "bench-wine: the runs failed" >&2; exit 1; }
 
