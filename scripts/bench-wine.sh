@@ -3,7 +3,9 @@
 # RUNS times each, with T418_THREADS=1 and with the default, in one wine prefix made once (making a
 # fresh prefix takes wine several seconds, which would swamp the run), and an empty exchange file
 # under wine gives wine's own start-up and shutdown. The medians, and the Windows run less wine's
-# start-up, are printed.
+# start-up, are printed. A wine program started after some seconds without one takes seconds
+# longer (wine starts its own services again), so each round begins with an unmeasured wine run
+# and the wine runs follow each other.
 #
 # Usage: scripts/bench-wine.sh [ENTITIES]   (default 1000000; needs build/release and build/windows)
 # Environment: RUNS (default 5).
@@ -23,8 +25,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/t418-bench-wine.XXXXXX")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-cp "$exe" "$work/t418.exe"
-cp "$native" "$work/t418"
+# Separate folders: each build keeps its own run lock and window-position file.
+mkdir -p "$work/win" "$work/native"
+cp "$exe" "$work/win/t418.exe"
+cp "$native" "$work/native/t418"
 "$gen" "$n" "$work/in.txt"
 
 cat >"$work/inner.sh" <<'EOF'
@@ -36,10 +40,14 @@ wineserver -p 600  # one server for every run, kept while idle
 wineboot -i >/dev/null 2>&1 || true
 now() { date +%s%N; }
 for ((i = 0; i < runs; ++i)); do
-  for what in wine_1 wine_default native_1 native_default wine_empty; do
+  for what in wine_warm wine_1 wine_empty wine_default native_1 native_default; do
     case $what in
-      wine_empty) : >JWC_TEMP.TXT ;;
-      *) cp in.txt JWC_TEMP.TXT ;;
+      wine_*) cd win ;;
+      native_*) cd native ;;
+    esac
+    case $what in
+      wine_empty | wine_warm) : >JWC_TEMP.TXT ;;
+      *) cp ../in.txt JWC_TEMP.TXT ;;
     esac
     threads=()
     case $what in *_1) threads=(T418_THREADS=1) ;; esac
@@ -49,8 +57,9 @@ for ((i = 0; i < runs; ++i)); do
       native_*) env -u DISPLAY "${threads[@]}" ./t418 30 1 >/dev/null 2>&1 || true ;;
     esac
     t1=$(now)
-    echo "$what $(((t1 - t0) / 1000))" >>times
-    case $what in wine_empty) ;; *) cp JWC_TEMP.TXT "answer_$what" ;; esac
+    [ "$what" = wine_warm ] || echo "$what $(((t1 - t0) / 1000))" >>../times
+    case $what in wine_empty | wine_warm) ;; *) cp JWC_TEMP.TXT "../answer_$what" ;; esac
+    cd ..
   done
 done
 for a in answer_wine_1 answer_wine_default answer_native_default; do
