@@ -46,12 +46,6 @@ double FromBits(std::uint64_t b) {
   return std::bit_cast<double>(b);
 }
 
-// Restores the full stop whatever a test set.
-class SeparatorGuard {
- public:
-  ~SeparatorGuard() { SetDecimalSeparator(u'.'); }
-};
-
 // --- integers ------------------------------------------------------------------------------------
 
 TEST(TextToInt, GrammarRangeAndHexadecimalWrap) {
@@ -300,16 +294,14 @@ TEST(FloatToText, ReferenceTable) {
     EXPECT_EQ(FloatToText(FromBits(c.bits)), c.text) << std::hex << c.bits;
 }
 
-TEST(FloatToText, WritesTheDecimalSeparatorAndTheSameTextEverywhere) {
-  SeparatorGuard guard;
-  SetDecimalSeparator(u',');
-  EXPECT_EQ(FloatToText(-1.25E-10), u"-1,25E-10");
-  EXPECT_EQ(FloatToText(0.00015), u"0,00015");
+TEST(FloatToText, WritesTheFullStopAndTheSameTextEverywhere) {
+  // The reader takes the full stop only, so the writer never writes anything else (the tool's
+  // end-to-end test runs it in a locale with the decimal comma).
+  EXPECT_EQ(FloatToText(-1.25E-10), u"-1.25E-10");
+  EXPECT_EQ(FloatToText(0.00015), u"0.00015");
   EXPECT_EQ(FloatToText(2500), u"2500");
-  // The reader keeps the full stop whatever the writer uses.
   EXPECT_EQ(TextToFloat(u"1,5"), 0.0);
 
-  SetDecimalSeparator(u'.');
   const double longest = -FromBits(0x0000000000000003ull);  // "-1.48219693752374E-323"
   char16_t buf[kFloatTextMax];
   const std::size_t n = FloatToChars(longest, buf);

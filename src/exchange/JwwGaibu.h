@@ -155,8 +155,14 @@ class TJGdata {
   // Empties the output buffer; saving it then writes "hq".
   void StopJwwGaibu();
   // Reads `fn` into the store (appending to what is there). A missing file reads nothing and gives
-  // true; a file that exists but cannot be read leaves the store as it was and gives false.
+  // true; a file that exists but cannot be read, or is damaged, leaves the store as it was and
+  // gives false.
   bool OpenTempFile(const std::u16string& fn);
+  // The reading of OpenTempFile on a file image already in memory: decodes `bytes` (byte-order
+  // mark, else the ANSI code page; MojiCode tells whether it was UTF-8) and reads every line. A
+  // NUL followed by anything but NULs means the file was damaged: nothing is read and the result
+  // is false. Trailing NULs alone are ignored.
+  bool ReadTempBytes(std::string_view bytes);
   // Writes the buffer ("hq" when empty) with CR LF after each line, UTF-8 with BOM when MojiCode,
   // else the ANSI code page. On failure deletes `fn` and gives false.
   bool SaveTempFile(const std::u16string& fn);

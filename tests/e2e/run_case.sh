@@ -4,8 +4,10 @@
 # tool finds its files beside itself) and compares the exchange file and the window-position file
 # it leaves behind byte for byte with the expected ones.
 # Usage: run_case.sh EXECUTABLE CASE_NAME
-# Environment: T418_RUNNER, a command put before the executable (such as "wine"); T418_UPDATE=1
-# writes the answer into expected/ instead of comparing (review every such change). Exit 77: skipped.
+# Environment: T418_RUNNER, a command put before the executable (such as "wine"); T418_LOCALE, the
+# locale the tool runs in (default C) and T418_LOCALE_DECIMAL, the decimal point that locale must
+# have (so that a missing locale fails instead of quietly running in C); T418_UPDATE=1 writes the
+# answer into expected/ instead of comparing (review every such change). Exit 77: skipped.
 set -euo pipefail
 exe=$1
 case_name=$2
@@ -31,6 +33,15 @@ case "$input" in
   unreadable:*) unreadable=1; cp "$here/fixtures/${input#unreadable:}" "$work/JWC_TEMP.TXT" ;;
   *) cp "$here/fixtures/$input" "$work/JWC_TEMP.TXT" ;;
 esac
+
+if [ -n "${T418_LOCALE_DECIMAL:-}" ]; then
+  point=$(LC_ALL=${T418_LOCALE:-C} locale decimal_point 2>/dev/null || true)
+  if [ "$point" != "$T418_LOCALE_DECIMAL" ]; then
+    echo "FAIL: locale ${T418_LOCALE:-C} gives decimal point '$point', not '$T418_LOCALE_DECIMAL'" >&2
+    echo "(scripts/install-deps.sh test generates it)" >&2
+    exit 1
+  fi
+fi
 
 runner=()
 [ -n "${T418_RUNNER:-}" ] && read -r -a runner <<<"$T418_RUNNER"
