@@ -5,6 +5,8 @@
 #          virtual display, xdotool for the keyboard tests, and the Japanese and German locales
 #          (wine takes its ANSI code page from the first, the tests the decimal comma from the second),
 #          python3 for the exact model the rotation answers are checked against
+#   fuzz   cmake, make and g++ (its C++ library), clang and its sanitizer and libFuzzer runtimes
+#          (libclang-rt-dev)
 set -euo pipefail
 
 pkgs=()
@@ -17,6 +19,7 @@ for group in "$@"; do
       pkgs+=(mingw-w64 wine wine64 xvfb xauth xdotool libx11-6 locales python3 clang-format)
       want_locales=1
       ;;
+    fuzz) pkgs+=(cmake make g++ clang libclang-rt-dev) ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
   esac
 done
