@@ -33,9 +33,9 @@ void CheckWriter(double x) {
   Check(t == FloatToText(x));
   for (char16_t c : t) Check(Written(c));
   if (!std::isfinite(x)) return;
-  // The one place where it cannot hold: the doubles nearest the top of the range, from
-  // 1.797693134862315E308 up, are written with 15 digits as 1.79769313486232E308, which lies
-  // beyond the largest double and so reads as 0.
+  // The one place where it cannot hold: the four largest doubles (from 1.7976931348623151E308 up)
+  // are written with 15 digits as 1.79769313486232E308, which lies beyond the largest double and
+  // so reads as 0.
   if (t == u"1.79769313486232E308" || t == u"-1.79769313486232E308") {
     Check(TextToFloat(t) == 0.0);
     return;
