@@ -11,7 +11,12 @@
 //   bytes 1-8   the angle as a double, bit for bit (NaN, infinities and huge values included)
 //   bytes 9-16  the overrides a1..a8 of both walks, one byte each: -1 for 0xFF, 0x7F and 0x80
 //               for the ends of the 32-bit range, else the byte as a signed value
+//   bytes 17-19 a hostile store: byte 17 chooses which public fields of the store read are then
+//               misused (bit 0 a drawing-order entry naming no record, bit 1 one naming an unknown
+//               kind, bit 2 a count beyond its table, bit 3 a current layer group and layer out of
+//               range, bit 4 a line's curve number), bytes 18-19 the entry and the value
 // and the rest is the exchange file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +34,7 @@
 
 namespace {
 
-constexpr std::size_t kHeader = 17;
+constexpr std::size_t kHeader = 20;
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -39,6 +44,26 @@ std::int32_t Override(std::uint8_t b) {
   if (b == 0x7F) return std::numeric_limits<std::int32_t>::max();
   if (b == 0x80) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int8_t>(b);
+}
+
+// Misuses the store's public fields as a caller of the library could.
+void MakeHostile(TJGdata& g, std::uint8_t what, std::uint8_t at, std::uint8_t value) {
+  const std::int32_t v = Override(value);
+  if (g.EntN > 0 && static_cast<std::size_t>(g.EntN) <= g.EntNo.size()) {
+    TJwwEntNo& e = g.EntNo[at % static_cast<std::size_t>(g.EntN)];
+    if (what & 1) e.no = v;
+    if (what & 2) e.yn = value;
+  }
+  if (what & 4) {
+    const std::int64_t beyond = static_cast<std::int64_t>(g.EntLine.size()) + v;
+    g.EntLineN = v < 0 ? v : static_cast<std::int32_t>(std::min<std::int64_t>(beyond, INT32_MAX));
+  }
+  if (what & 8) {
+    g.CurLGrp = v;
+    g.CurLay = Override(at);
+  }
+  if ((what & 16) && g.EntLineN > 0 && static_cast<std::size_t>(g.EntLineN) <= g.EntLine.size())
+    g.EntLine[at % static_cast<std::size_t>(g.EntLineN)].CrvNo = static_cast<std::int8_t>(value);
 }
 
 void CheckLine(const std::u16string& line) {
@@ -71,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TJGdata g;
   g.Zusun = (flags & 8) != 0;
   if (g.ReadTempBytes(file)) {
+    MakeHostile(g, data[17], data[18], data[19]);
     g.S_Init();
     RotateDrawing(g, angle, (flags & 4) != 0);
     g.SendMem(u"hd");
