@@ -2,13 +2,17 @@
 # bundled sample drawing. Both install what they need (as root) on a fresh Debian machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: format-check check asan-check windows-check fuzz-check demo deps-build deps-test build clean
+.PHONY: format-check check asan-check windows-check fuzz-check demo dist deps-build deps-test \
+	deps-dist build clean
 
 deps-build:
 	scripts/install-deps.sh build
 
 deps-test:
 	scripts/install-deps.sh test
+
+deps-dist:
+	scripts/install-deps.sh dist
 
 build: deps-test
 	cmake --preset release
@@ -38,11 +42,15 @@ fuzz-check:
 	scripts/fuzz-check.sh 25
 
 # The main job: build the tool and turn the bundled sample drawing by 30 degrees in a temporary
-# folder, showing the answer.
+# folder, showing the answer; the viewer draws it before and after into build/release/demo.
 demo: deps-build
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target t418
+	cmake --build --preset release -j $(JOBS) --target t418 t418-view
 	samples/demo.sh build/release/t418 30 1
+
+# The release archives for Windows and Linux in dist/, reproducible byte for byte.
+dist: deps-dist
+	JOBS=$(JOBS) scripts/dist.sh dist
 
 # Every tracked C++ file as clang-format writes it.
 format-check: deps-test
