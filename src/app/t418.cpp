@@ -4,15 +4,12 @@
 
 #include "app/Unit1.h"
 #include "platform/Platform.h"
-#include "util/MyFunc.h"
 
 int main(int argc, char** argv) {
   platform::InitProcess(argc, argv);
   // Exact conversions and rotations rely on the 64-bit mantissa; the platform sets it where the
   // system may start a process with less.
   platform::EnsureExtendedPrecision();
-  // FloatToText writes the separator of the user's regional settings at start.
-  SetDecimalSeparator(platform::UserDecimalSeparator());
   platform::SetApplicationTitle(kAppTitle);
   TForm1 form;
   Form1 = &form;

@@ -776,8 +776,8 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   // Only a missing file reads as nothing; something there that is not a readable regular file is
   // a failure (ReadFileBytes tells the two apart and never blocks on a FIFO).
   if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return true;
-  std::string image;
-  switch (platform::ReadFileBytes(fn, image)) {
+  std::string bytes;
+  switch (platform::ReadFileBytes(fn, bytes)) {
     case platform::ReadResult::Missing:
       return true;
     case platform::ReadResult::Failed:
@@ -785,17 +785,24 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     case platform::ReadResult::Ok:
       break;
   }
+  return ReadTempBytes(bytes);
+}
+
+bool TJGdata::ReadTempBytes(std::string_view bytes) {
+  MojiCode = false;
   TextEncoding encoding = TextEncoding::Ansi;
   std::string_view body;
-  if (TextBytes(image, body, encoding)) {
+  bool whole = true;
+  // A damaged file is answered like an unreadable one: rotating the part before the NUL would
+  // make the host replace its whole drawing with that part.
+  if (TextBytes(bytes, body, encoding, whole)) {
+    if (!whole) return false;
     MojiCode = encoding == TextEncoding::Utf8;
-    // The body already ends at a NUL, so nothing after one is read.
     JGReader::ReadLines(*this, body, encoding);
     return true;
   }
   std::u16string text;
-  DecodeText(image, text, encoding);
-  std::string().swap(image);
+  if (!DecodeText(bytes, text, encoding)) return false;
   ForEachLine(text, [this](View line) { ParseLine(line); });
   return true;
 }

@@ -247,7 +247,7 @@ bool TJwwLines::Format(const Block& b, std::size_t last, std::string& out,
       out.append(data + begin, end - begin);
     lineEnds.push_back(out.size());
   }
-  return b.ascii && DecimalSeparator() < 0x80;
+  return b.ascii;  // numbers are ASCII
 }
 
 std::size_t TJwwLines::BlockOf(std::size_t line) const {

@@ -30,8 +30,8 @@ class TJwwLines {
   // Appends the line made of `keyword`, the `count` values (FloatToText) separated by single
   // blanks (the first right after the keyword), then `code` (IntToText) after a blank when given,
   // then a blank, a quote and `text` when given. Only the values are kept: their digits are made
-  // when the line is read back or written, then on worker threads, with the decimal separator in
-  // force at that time. A keyword that is not ASCII makes the line at once.
+  // when the line is read back or written, then on worker threads. A keyword that is not ASCII
+  // makes the line at once.
   void push_numbers(std::u16string_view keyword, const double* values, std::size_t count,
                     const std::int32_t* code, const std::u16string_view* text);
   // Line i (i < size()) as it was appended.

@@ -15,16 +15,19 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 // encoding and is dropped; otherwise the ANSI code page (platform::AnsiToUtf16). Undecodable bytes
 // become U+FFFD and the rest is read: a damaged file never gives an empty text. In UTF-8 each
 // maximal ill-formed sequence becomes one U+FFFD; UTF-16 code units are kept as they are, lone
-// surrogates included, and an odd last byte becomes U+FFFD. A NUL character ends the text.
-void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding);
+// surrogates included, and an odd last byte becomes U+FFFD. A NUL character ends the text; the
+// result is false when anything but further NULs follows it (the file was damaged: a writer's
+// padding leaves only NULs at the end), true otherwise.
+bool DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding);
 
 // The text of a file image still in its bytes, for readers that decode it line by line: true when
 // the image is UTF-8 with a byte-order mark or in the ANSI code page, with `body` the bytes that
-// DecodeText decodes (after the mark, up to a NUL) and `encoding` as DecodeText sets it; false for
-// UTF-16, which only DecodeText reads. Lines split from `body` at CR and LF bytes and decoded
+// DecodeText decodes (after the mark, up to a NUL), `encoding` as DecodeText sets it and `whole`
+// what DecodeText returns (false when anything but NULs follows a NUL); false for UTF-16, which
+// only DecodeText reads. Lines split from `body` at CR and LF bytes and decoded
 // with DecodeLine give the lines of DecodeText's text: no character of these encodings has a CR
 // or LF byte inside it.
-bool TextBytes(std::string_view image, std::string_view& body, TextEncoding& encoding);
+bool TextBytes(std::string_view image, std::string_view& body, TextEncoding& encoding, bool& whole);
 // Appends the decoding of one line's bytes (no CR or LF among them) in `encoding` (Ansi or Utf8)
 // to `out`, as DecodeText decodes them within a whole text. ASCII is widened here; only bytes of
 // other characters reach the code page converter, which only the main thread may use: IsAscii
@@ -34,7 +37,7 @@ void DecodeLine(std::string_view bytes, TextEncoding encoding, std::u16string& o
 bool IsAsciiBytes(std::string_view bytes);
 
 // Reads and decodes a file. Missing: no such file; Failed: it exists but could not be read (text
-// is then empty).
+// is then empty). A NUL in the middle only ends the text here (see DecodeText).
 platform::ReadResult ReadTextFile(const std::u16string& path, std::u16string& text,
                                   TextEncoding& encoding);
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The answer does not depend on the number of threads: the tool run with T418_THREADS=1, 3 and
+# The answer and the exit status do not depend on the number of threads: the tool run with T418_THREADS=1, 3 and
 # its default on every fixture, on the sample drawing, on the CP932 and UTF-8 fixtures repeated
 # into files of many chunks (non-ASCII lines among them) and, when the generator is built, on a
 # generated drawing of 200,000 entities; the answers are compared byte for byte.
@@ -31,19 +31,24 @@ status=0
 for input in "${inputs[@]}"; do
   for threads in 1 3 default; do
     cp "$input" "$work/JWC_TEMP.TXT"
+    rc=0
     if [ "$threads" = default ]; then
-      (cd / && env -u T418_THREADS LC_ALL=C "$work/t418" 30 1)
+      (cd / && env -u T418_THREADS LC_ALL=C "$work/t418" 30 1 2>/dev/null) || rc=$?
     else
-      (cd / && T418_THREADS=$threads LC_ALL=C "$work/t418" 30 1)
+      (cd / && T418_THREADS=$threads LC_ALL=C "$work/t418" 30 1 2>/dev/null) || rc=$?
     fi
     mv "$work/JWC_TEMP.TXT" "$work/answer_$threads"
+    echo "$rc" >"$work/status_$threads"
   done
   for threads in 3 default; do
-    if ! cmp -s "$work/answer_1" "$work/answer_$threads"; then
-      echo "FAIL: $(basename "$input"): the answer with $threads threads differs from one thread" >&2
+    if ! cmp -s "$work/answer_1" "$work/answer_$threads" ||
+      ! cmp -s "$work/status_1" "$work/status_$threads"; then
+      echo "FAIL: $(basename "$input"): the answer or exit status with $threads threads differs" \
+        "from one thread" >&2
       status=1
     fi
   done
-  echo "$(basename "$input"): $(wc -c <"$work/answer_1") bytes, the same on 1, 3 and default threads"
+  echo "$(basename "$input"): $(wc -c <"$work/answer_1") bytes, exit status $(cat "$work/status_1")," \
+    "the same on 1, 3 and default threads"
 done
 exit $status
