@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -280,6 +281,44 @@ TEST(PlatformWindow, HeadlessWindowKeepsItsState) {
 
   platform::SetApplicationTitle(u"t418 - 図面回転");
   EXPECT_EQ(platform::ApplicationTitle(), u"t418 - 図面回転");
+}
+
+// What a double-byte code page writes for every unit of the Basic Multilingual Plane: '?' when no
+// byte sequence reads as that unit, else a sequence that reads as it again; and exactly as many
+// units are written as the code page's sequences read as (so its table of those units is neither
+// short nor long).
+TEST(PlatformCodePage, EveryUnitIsWrittenAsItselfOrAsAQuestionMark) {
+  for (const int cp : {932, 936, 949, 950}) {
+    SCOPED_TRACE(cp);
+    platform::SetAnsiCodePage(cp);
+    std::vector<bool> readable(0x10000);
+    for (int lead = 0; lead < 256; ++lead) {
+      for (int trail = -1; trail < 256; ++trail) {
+        std::string bytes(1, static_cast<char>(lead));
+        if (trail >= 0) bytes.push_back(static_cast<char>(trail));
+        std::u16string text;
+        platform::AnsiToUtf16(bytes, text);
+        // A sequence read whole as one character (a lead byte and its successor, or one byte).
+        if (text.size() == 1 && text[0] != 0xFFFD) readable[text[0]] = true;
+      }
+    }
+    int written = 0, expected = 0, wrong = 0;
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      const std::u16string unit(1, static_cast<char16_t>(c));
+      std::string bytes;
+      platform::Utf16ToAnsi(unit, bytes);
+      std::u16string back;
+      platform::AnsiToUtf16(bytes, back);
+      expected += readable[c];
+      if (bytes == "?") continue;
+      ++written;
+      if (back != unit) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(written, expected);
+  }
+  platform::SetAnsiCodePage(0);
 }
 
 }  // namespace

@@ -372,6 +372,47 @@ bool UserCellBytes(const Converter& cv, char16_t c, char* bytes) {
 // sign as a backslash, an em dash as the horizontal bar), which would read back as those other
 // characters. Windows, asked for no look-alikes, writes only what decodes to the same character:
 // the units that some sequence decodes to, which this table records.
+// The cells lead, 0 .. lead, 255 decoded as DecodeOne decodes each alone, in as few conversions
+// as the converter allows: a run of cells that converts whole, with as many units as cells, gives
+// each cell its unit (these code pages carry no state from one character to the next); the cell
+// where a conversion stops, and every cell of a run that did not convert one to one, is decoded
+// alone. Building the table of a code page so takes a few hundred conversions, not 16,000.
+void DecodeRow(Converter& cv, unsigned char lead, char16_t* units, bool* ok) {
+  char in[512];
+  for (int t = 0; t < 256; ++t) {
+    in[2 * t] = static_cast<char>(lead);
+    in[2 * t + 1] = static_cast<char>(t);
+  }
+  auto alone = [&](int t) { ok[t] = DecodeOne(cv, in + 2 * t, 2, units[t]); };
+  int t = 0;
+  while (t < 256) {
+    char16_t out[260];
+    char* ip = in + 2 * t;
+    std::size_t il = static_cast<std::size_t>(2 * (256 - t));
+    auto* op = reinterpret_cast<char*>(out);
+    std::size_t ol = sizeof out;
+    iconv(cv.toUtf16, nullptr, nullptr, nullptr, nullptr);
+    const bool whole =
+        iconv(cv.toUtf16, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) &&
+        iconv(cv.toUtf16, nullptr, nullptr, &op, &ol) != static_cast<std::size_t>(-1);
+    const auto consumedBytes = static_cast<std::size_t>(ip - (in + 2 * t));
+    const auto made = static_cast<std::size_t>(op - reinterpret_cast<char*>(out)) / 2;
+    const std::size_t cells = consumedBytes / 2;
+    if (consumedBytes % 2 == 0 && made == cells) {
+      for (std::size_t k = 0; k < cells; ++k) {
+        units[t + static_cast<int>(k)] = out[k];
+        ok[t + static_cast<int>(k)] = true;
+      }
+    } else {
+      for (std::size_t k = 0; k < (consumedBytes + 1) / 2 && t + static_cast<int>(k) < 256; ++k)
+        alone(t + static_cast<int>(k));
+    }
+    t += static_cast<int>((consumedBytes + 1) / 2);
+    if (!whole && t < 256 && consumedBytes % 2 == 0) alone(t++);  // the cell it stopped at
+    if (whole) break;
+  }
+}
+
 void BuildDecodedUnits(Converter& cv) {
   cv.decoded = std::make_unique<bool[]>(0x10000);
   for (int b = 0; b < 256; ++b) {
@@ -381,11 +422,14 @@ void BuildDecodedUnits(Converter& cv) {
         DecodeOne(cv, &byte, 1, c))
       cv.decoded[c] = true;
     if (!IsLeadByte(cv.codePage, static_cast<unsigned char>(b))) continue;
+    char16_t units[256];
+    bool ok[256] = {};
+    DecodeRow(cv, static_cast<unsigned char>(b), units, ok);
     for (int trail = 0; trail < 256; ++trail) {
-      const char bytes[2] = {byte, static_cast<char>(trail)};
-      if (UserCell(cv, static_cast<unsigned char>(b), static_cast<unsigned char>(trail), c) ||
-          DecodeOne(cv, bytes, 2, c))
+      if (UserCell(cv, static_cast<unsigned char>(b), static_cast<unsigned char>(trail), c))
         cv.decoded[c] = true;
+      else if (ok[trail])
+        cv.decoded[units[trail]] = true;
     }
   }
 }
