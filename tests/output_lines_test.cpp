@@ -42,7 +42,7 @@ TEST(OutputLines, ReadBackAndWriteAsTheLineEncoderDoes) {
   std::mt19937 rng(9);
   std::vector<std::u16string> lines;
   TJwwLines buffer;
-  for (int i = 0; i < 60000; ++i) {  // a few blocks of 1 MiB
+  for (int i = 0; i < 60000; ++i) {  // a dozen blocks
     lines.push_back(RandomLine(rng));
     buffer.push_back(lines.back());
   }

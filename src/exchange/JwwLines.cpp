@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// Small enough that the blocks formatted ahead on every thread stay a small part of the answer.
+constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
 // Converted pieces are handed on once they reach this size.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
