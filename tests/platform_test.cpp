@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -319,6 +320,34 @@ TEST(PlatformCodePage, EveryUnitIsWrittenAsItselfOrAsAQuestionMark) {
     EXPECT_EQ(written, expected);
   }
   platform::SetAnsiCodePage(0);
+}
+
+// Released pages of a buffer: the bytes outside the range, up to the page boundaries inside it,
+// stay as they were; the buffer is still usable and freed as usual; the resident memory drops.
+TEST(PlatformMemory, ReleasedPagesLeaveTheRestOfTheBufferAlone) {
+  const std::size_t size = std::size_t{64} << 20;
+  std::string buffer(size, 'x');
+  const long page = sysconf(_SC_PAGESIZE);
+  auto resident = [] {
+    std::ifstream statm("/proc/self/statm");
+    long total = 0, pages = 0;
+    statm >> total >> pages;
+    return pages;
+  };
+  const long before = resident();
+  const std::size_t from = 12345, length = size - 2 * 12345;
+  platform::ReleasePages(buffer.data() + from, length);
+  const long after = resident();
+  EXPECT_LT(after, before - static_cast<long>(length / static_cast<std::size_t>(page)) / 2);
+  // Before the range, after it, and the partial pages at both of its ends keep their bytes.
+  const auto base = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const auto pageSize = static_cast<std::uintptr_t>(page);
+  const std::size_t firstWhole = (base + from + pageSize - 1) / pageSize * pageSize - base;
+  const std::size_t lastWhole = (base + from + length) / pageSize * pageSize - base;
+  for (std::size_t i = 0; i < firstWhole; ++i) ASSERT_EQ(buffer[i], 'x') << i;
+  for (std::size_t i = lastWhole; i < size; ++i) ASSERT_EQ(buffer[i], 'x') << i;
+  buffer.assign(100, 'y');  // still a working string
+  EXPECT_EQ(buffer, std::string(100, 'y'));
 }
 
 }  // namespace

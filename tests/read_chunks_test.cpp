@@ -87,8 +87,9 @@ void ExpectSameStore(const std::string& image, const std::string& what) {
 
 TEST(ReadChunks, Cp932WithEveryLineBreak) {
   platform::SetAnsiCodePage(932);
-  const std::string body = Repeat(Fixture("kinds_cp932.txt"), 1500);
-  ASSERT_GT(body.size(), std::size_t{1} << 20);
+  // Beyond 4 MiB, so that the pages of the chunks read go back to the system on the way.
+  const std::string body = Repeat(Fixture("kinds_cp932.txt"), 6000);
+  ASSERT_GT(body.size(), std::size_t{4} << 20);
   ExpectSameStore(body, "cp932");
   platform::SetAnsiCodePage(0);
 }

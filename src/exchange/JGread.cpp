@@ -738,7 +738,9 @@ struct JGReader {
     Reserve(g.EntBlk, g.EntBlkN, k.bl);
   }
 
-  static void ReadLines(TJGdata& g, std::string_view body, TextEncoding encoding) {
+  // `owned`: the bytes of `body` lie in a buffer of the reader's own, whose pages go back to the
+  // system as soon as the store has taken the lines in them (null: the caller's bytes, kept).
+  static void ReadLines(TJGdata& g, std::string_view body, TextEncoding encoding, char* owned) {
     const std::vector<std::size_t> ends = ChunkEnds(body);
     const unsigned threads = WorkerCount();
     // A large file first sizes the tables from a count of its records: growing a table of a
@@ -754,13 +756,43 @@ struct JGReader {
       ReserveTables(g, all);
     }
     std::u16string line;
+    std::size_t released = 0;
+    constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
     OrderedPipeline<PreparedChunk>(
         ends.size(), threads, threads + 4,
         [&](std::size_t k, PreparedChunk& c) {
           const std::size_t begin = k == 0 ? 0 : ends[k - 1];
           Prepare(body.substr(begin, ends[k] - begin), encoding, c);
         },
-        [&](std::size_t, PreparedChunk& c) { Apply(g, encoding, c, line); });
+        [&](std::size_t k, PreparedChunk& c) {
+          Apply(g, encoding, c, line);
+          // Chunk k and those before it are read by no one any more (the workers are past them).
+          if (owned && ends[k] - released >= kReleaseStep) {
+            platform::ReleasePages(owned + released, ends[k] - released);
+            released = ends[k];
+          }
+        });
+  }
+
+  // A file image: UTF-8 or the ANSI code page in chunks, UTF-16 decoded whole. `owned` as for
+  // ReadLines, for the image's bytes.
+  static bool ReadImage(TJGdata& g, std::string_view bytes, char* owned) {
+    g.MojiCode = false;
+    TextEncoding encoding = TextEncoding::Ansi;
+    std::string_view body;
+    bool whole = true;
+    // A damaged file is answered like an unreadable one: rotating the part before the NUL would
+    // make the host replace its whole drawing with that part.
+    if (TextBytes(bytes, body, encoding, whole)) {
+      if (!whole) return false;
+      g.MojiCode = encoding == TextEncoding::Utf8;
+      ReadLines(g, body, encoding, owned ? owned + (body.data() - bytes.data()) : nullptr);
+      return true;
+    }
+    std::u16string text;
+    if (!DecodeText(bytes, text, encoding)) return false;
+    ForEachLine(text, [&g](View line) { g.ParseLine(line); });
+    return true;
   }
 };
 
@@ -785,26 +817,11 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     case platform::ReadResult::Ok:
       break;
   }
-  return ReadTempBytes(bytes);
+  return JGReader::ReadImage(*this, bytes, bytes.data());
 }
 
 bool TJGdata::ReadTempBytes(std::string_view bytes) {
-  MojiCode = false;
-  TextEncoding encoding = TextEncoding::Ansi;
-  std::string_view body;
-  bool whole = true;
-  // A damaged file is answered like an unreadable one: rotating the part before the NUL would
-  // make the host replace its whole drawing with that part.
-  if (TextBytes(bytes, body, encoding, whole)) {
-    if (!whole) return false;
-    MojiCode = encoding == TextEncoding::Utf8;
-    JGReader::ReadLines(*this, body, encoding);
-    return true;
-  }
-  std::u16string text;
-  if (!DecodeText(bytes, text, encoding)) return false;
-  ForEachLine(text, [this](View line) { ParseLine(line); });
-  return true;
+  return JGReader::ReadImage(*this, bytes, nullptr);
 }
 
 namespace {

@@ -41,6 +41,13 @@ bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 // writing. Not atomic: use it only where the old content is worth less than these bytes.
 bool OverwriteFile(const std::u16string& path, std::string_view bytes);
 
+// Gives the whole memory pages inside [begin, begin + size) back to the system, for a large
+// buffer the caller owns and reads once from front to back (a file image being read: what has
+// been read goes while the rest is still to come). Bytes in those pages are unspecified afterwards;
+// the buffer itself stays valid and is freed as usual. Linux: madvise(MADV_DONTNEED); Windows keeps
+// the pages until the buffer is freed.
+void ReleasePages(char* begin, std::size_t size);
+
 // A file replaced whole. Open creates a new temporary file in the target's folder (exclusive
 // create, a name no other file has), Append writes into it, Commit flushes it to the disk, closes
 // it and puts it in the target's place with one atomic rename, so at every instant the target is

@@ -318,4 +318,6 @@ void RunLock::Release() {
   impl_->h = INVALID_HANDLE_VALUE;
 }
 
+void ReleasePages(char*, std::size_t) {}
+
 }  // namespace platform
