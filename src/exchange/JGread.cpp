@@ -567,6 +567,7 @@ struct JGReader {
   };
 
   static constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
+  static constexpr std::size_t kThreadChunks = 8;
 
   // The ends of the chunks: each after a line break (a CR LF kept whole), the last at the end.
   static std::vector<std::size_t> ChunkEnds(std::string_view body) {
@@ -742,7 +743,9 @@ struct JGReader {
   // system as soon as the store has taken the lines in them (null: the caller's bytes, kept).
   static void ReadLines(TJGdata& g, std::string_view body, TextEncoding encoding, char* owned) {
     const std::vector<std::size_t> ends = ChunkEnds(body);
-    const unsigned threads = WorkerCount();
+    // Threads only for a file of some size: below a megabyte starting them costs about what they
+    // save.
+    const unsigned threads = ends.size() >= kThreadChunks ? WorkerCount() : 1;
     // A large file first sizes the tables from a count of its records: growing a table of a
     // million entries by copies would touch twice its memory.
     if (ends.size() > 8) {

@@ -12,6 +12,8 @@ namespace {
 
 // Small enough that the blocks formatted ahead on every thread stay a small part of the answer.
 constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+// The fewest blocks formatted on worker threads.
+constexpr std::size_t kThreadBlocks = 8;
 // Converted pieces are handed on once they reach this size.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
@@ -340,7 +342,9 @@ bool TJwwLines::Write(std::size_t count, bool utf8,
     bool ascii = true;
   };
   bool ok = true;
-  const unsigned threads = records ? WorkerCount() : 1;
+  // Threads only when there are two megabytes of values to format: below, starting them costs about
+  // what they save.
+  const unsigned threads = records && blocks >= kThreadBlocks ? WorkerCount() : 1;
   OrderedPipeline<Formatted>(
       blocks, threads, threads + 2,
       [&](std::size_t k, Formatted& f) {
