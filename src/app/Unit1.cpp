@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "exchange/JwwFormat.h"
+#include "platform/system/Process.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
 
@@ -13,9 +14,9 @@ namespace {
 
 constexpr int kDefaultPosition = 50;
 
-platform::ControlSpec Control(platform::ControlKind kind, const char16_t* name, int parent,
-                              int left, int top, int width, int height, const char16_t* caption) {
-  platform::ControlSpec c;
+platform::ControlLayout Control(platform::ControlKind kind, const char16_t* name, int parent,
+                                int left, int top, int width, int height, const char16_t* caption) {
+  platform::ControlLayout c;
   c.kind = kind;
   c.name = name;
   c.parent = parent;
@@ -29,10 +30,10 @@ platform::ControlSpec Control(platform::ControlKind kind, const char16_t* name, 
 
 }  // namespace
 
-platform::FormSpec MainFormSpec() {
+platform::FormLayout MainFormLayout() {
   using platform::ControlKind;
   const std::uint32_t moneyGreen = static_cast<std::uint32_t>(MakeRGB(192, 220, 192));
-  platform::FormSpec f;
+  platform::FormLayout f;
   f.caption = kAppTitle;
   f.clientWidth = 236;
   f.clientHeight = 66;
@@ -71,7 +72,7 @@ std::u16string ChangeExtension(const std::u16string& path, std::u16string_view e
   return out;
 }
 
-TForm1::TForm1() : window_(std::make_unique<platform::Window>(MainFormSpec(), *this)) {}
+TForm1::TForm1() : window_(std::make_unique<platform::Window>(MainFormLayout(), *this)) {}
 
 TForm1::~TForm1() = default;
 

@@ -17,9 +17,10 @@
 #include <string>
 
 #include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
+#include "platform/system/Files.h"
+#include "platform/window/MainForm.h"
 
-// Indices of the controls in MainFormSpec().controls (also their tab order).
+// Indices of the controls in MainFormLayout().controls (also their tab order).
 enum MainFormControl : int {
   kPanel1 = 0,
   kLabelM = 1,
@@ -39,7 +40,7 @@ inline constexpr char16_t kAppTitle[] = u"t418 - 図面回転";
 
 // The layout of the main form: client area 236 x 66, money green, "Tahoma" 13 px, two panels, the
 // label and the two buttons, all in pixels at 96 dpi.
-platform::FormSpec MainFormSpec();
+platform::FormLayout MainFormLayout();
 
 class TForm1 final : public platform::FormHandler {
  public:

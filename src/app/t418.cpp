@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "app/Unit1.h"
-#include "platform/Platform.h"
+#include "platform/system/Locale.h"
+#include "platform/system/Precision.h"
+#include "platform/system/Process.h"
+#include "platform/window/MainForm.h"
 #include "util/MyFunc.h"
 
 int main(int argc, char** argv) {

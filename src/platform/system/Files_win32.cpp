@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 namespace platform {
 namespace {
