@@ -20,7 +20,9 @@ namespace platform {
 // --- process -------------------------------------------------------------------------------------
 
 // Records the process arguments (POSIX main passes argc/argv; on Windows they are taken from the
-// system and these may be null). Call once at start, before the functions below.
+// system and these may be null) and, on Windows, turns off the system's error dialogs (critical
+// errors, crashes, files that cannot be opened), which would hold the host waiting. Call once at
+// start, before the functions below.
 void InitProcess(int argc, char** argv);
 // Full path of the running executable.
 std::u16string ExecutablePath();

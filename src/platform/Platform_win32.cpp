@@ -91,6 +91,9 @@ bool HasSurrogatePair(std::u16string_view text) {
 }  // namespace
 
 void InitProcess(int, char**) {
+  // No system dialog may stop the run while the host waits for it: a missing disk, a crash or a
+  // file that cannot be opened is reported to the program (or ends it), never in a message box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   ReadArguments();
   ReadDecimalSeparator();
 }
