@@ -10,8 +10,10 @@
 namespace platform {
 
 // Records the process arguments (POSIX main passes argc/argv; on Windows they are taken from the
-// system and these may be null) and reads the regional settings in force at start. Call once at
-// start, before the functions below and UserDecimalSeparator.
+// system and these may be null), reads the regional settings in force at start and, on Windows,
+// turns off the system's error dialogs (critical errors, crashes, files that cannot be opened),
+// which would hold the host waiting. Call once at start, before the functions below and
+// UserDecimalSeparator.
 void InitProcess(int argc, char** argv);
 // Full path of the running executable.
 std::u16string ExecutablePath();

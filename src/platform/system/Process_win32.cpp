@@ -28,6 +28,9 @@ void ReadArguments() {
 }  // namespace
 
 void InitProcess(int, char**) {
+  // No system dialog may stop the run while the host waits for it: a missing disk, a crash or a
+  // file that cannot be opened is reported to the program (or ends it), never in a message box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   ReadArguments();
   UserDecimalSeparator();  // read once, as the settings are at start
 }
