@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The installed package, used as another project uses it: installs the build into a temporary
-# prefix, configures and builds projects outside the tree against it with only find_package(t418):
-# a consumer of the library alone and the example tools (examples/), then runs what they built. Usage: package_check.sh BUILD_DIR SOURCE_DIR CXX_COMPILER
+# prefix, configures and builds projects outside the tree against it with only find_package(t418)
+# (a consumer of the library alone, and the example tools of examples/), then runs what they built.
+# Usage: package_check.sh BUILD_DIR SOURCE_DIR CXX_COMPILER [FLAGS]
+# FLAGS: what the outside projects compile and link with besides their own (the sanitizers, when
+# the installed libraries carry them).
 set -euo pipefail
-build=$1 src=$2 cxx=$3
+build=$1 src=$2 cxx=$3 flags=${4:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
@@ -11,8 +14,8 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log"
 for f in lib/cmake/t418/t418Config.cmake lib/cmake/t418/t418ConfigVersion.cmake \
          include/t418/exchange/JwwGaibu.h include/t418/util/Version.h \
-         include/t418/platform/system/Files.h include/t418/unicode/Unicode.h include/t418/frame/Frame.h \
-         include/t418/platform/window/MainForm.h lib/libt418_exchange.a lib/libt418_frame.a; do
+         include/t418/platform/system/Files.h include/t418/unicode/Unicode.h \
+         include/t418/frame/Frame.h include/t418/platform/window/MainForm.h lib/libt418_exchange.a lib/libt418_frame.a; do
   [ -e "$prefix/$f" ] || { echo "FAIL: $f not installed"; cat "$tmp/install.log"; exit 1; }
 done
 if [ -e "$prefix/include/t418/platform/system/PosixHooks.h" ]; then
@@ -21,7 +24,8 @@ fi
 
 # The library alone: the consumer links t418::exchange and nothing of the window.
 cmake -S "$src/tests/package/consumer" -B "$tmp/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
-      -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release >"$tmp/configure.log" ||
+      -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" \
+      -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$tmp/configure.log" ||
   { cat "$tmp/configure.log"; exit 1; }
 cmake --build "$tmp/consumer" -j 2 >"$tmp/build.log" || { cat "$tmp/build.log"; exit 1; }
 if grep -q 't418_window' "$tmp/consumer/CMakeFiles/frame_area.dir/link.txt"; then
@@ -36,7 +40,8 @@ if ! cmp -s "$tmp/out.txt" "$tmp/expected.txt"; then
 fi
 # The example tools on the frame, as their own project, with their end-to-end cases.
 cmake -S "$src/examples" -B "$tmp/examples" -DCMAKE_PREFIX_PATH="$prefix" \
-      -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release >"$tmp/configure.log" ||
+      -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" \
+      -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$tmp/configure.log" ||
   { cat "$tmp/configure.log"; exit 1; }
 cmake --build "$tmp/examples" -j 2 >"$tmp/build.log" || { cat "$tmp/build.log"; exit 1; }
 ctest --test-dir "$tmp/examples" --output-on-failure
