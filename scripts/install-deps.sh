@@ -7,6 +7,8 @@
 #          python3 for the exact model the rotation answers are checked against, headless Chromium
 #          with a Japanese font for the viewer's pictures
 #   dist   what the release archives are built with: CMake, GCC, mingw-w64, python3
+#   fuzz   cmake, make and g++ (its C++ library), clang and its sanitizer and libFuzzer runtimes
+#          (libclang-rt-dev)
 #   format clang-format alone, for the format check
 set -euo pipefail
 
@@ -22,6 +24,7 @@ for group in "$@"; do
       want_locales=1
       ;;
     dist) pkgs+=(cmake make g++ mingw-w64 python3) ;;
+    fuzz) pkgs+=(cmake make g++ clang libclang-rt-dev) ;;
     format) pkgs+=(clang-format) ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
   esac
