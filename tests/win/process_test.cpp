@@ -164,12 +164,11 @@ TEST_F(WinFiles, RunLockIsExclusiveAndItsWaitBounded) {
   EXPECT_EQ(first.Acquire(Path(u"sub"), 0), platform::RunLock::Result::Unavailable);
 }
 
-// What a killed run left: only files named exactly as the exchange file's temporaries go (the
-// search of the system matches short names and any case too, so each name is checked).
+// What a killed run left: only files named exactly as the exchange file's temporaries go. (Names
+// that differ only in case are one file here.)
 TEST_F(WinFiles, StaleTemporariesOfTheTargetAreRemovedAndNothingElse) {
-  const char16_t* kept[] = {u"JWC_TEMP.TXT.0123ABCD.tmp", u"JWC_TEMP.TXT.0123abc.tmp",
-                            u"JWC_TEMP.TXT.0123abcde.tmp", u"JWC_TEMP.TXT.0123abcg.tmp",
-                            u"t418.dat.0123abcd.tmp"};
+  const char16_t* kept[] = {u"JWC_TEMP.TXT.0123abc.tmp", u"JWC_TEMP.TXT.0123abcde.tmp",
+                            u"JWC_TEMP.TXT.0123abcg.tmp", u"t418.dat.0123abcd.tmp"};
   for (const char16_t* name : kept) ASSERT_TRUE(platform::WriteFileBytes(Path(name), "keep"));
   ASSERT_TRUE(platform::WriteFileBytes(Path(u"JWC_TEMP.TXT.0123abcd.tmp"), "half"));
   ASSERT_TRUE(CreateDirectoryW(
