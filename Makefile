@@ -25,7 +25,7 @@ check: build windows-check
 windows-check: deps-test
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
-	ctest --test-dir build/windows --output-on-failure -R "^windows_tests$$"
+	ctest --test-dir build/windows --output-on-failure -R "^windows_"
 
 asan-check: deps-test
 	cmake --preset asan

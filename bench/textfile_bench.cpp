@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
 #include "support/DrawingGen.h"
 #include "util/TextFile.h"
 

@@ -1,7 +1,7 @@
 // The POSIX file services: a file replaced whole or not at all (every system call failed in turn
 // through the fault seam), reads that never block and take regular files only, overwriting in
 // place, the folder's run lock, and the answer of TJGdata::SaveTempFile when writing fails.
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <string>
 
 #include "exchange/JwwGaibu.h"
-#include "platform/FileFaults.h"
+#include "platform/system/PosixHooks.h"
 
 namespace {
 

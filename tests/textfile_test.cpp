@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
 
 namespace {
 

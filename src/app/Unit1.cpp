@@ -3,7 +3,7 @@
 
 TForm1* Form1 = nullptr;
 
-platform::FormSpec MainFormSpec() {
+platform::FormLayout MainFormLayout() {
   return frame::ToolLayout(kAppTitle);
 }
 

@@ -18,9 +18,8 @@
 
 #include "exchange/JwwGaibu.h"
 #include "frame/Frame.h"
-#include "platform/Platform.h"
 
-// Indices of the controls in MainFormSpec().controls (also their tab order): kPanel1, kLabelM,
+// Indices of the controls in MainFormLayout().controls (also their tab order): kPanel1, kLabelM,
 // kPanel2, kButton1, kButton2.
 using enum frame::ToolControl;
 using frame::ChangeExtension;
@@ -32,7 +31,7 @@ using frame::kLockWaitMs;
 inline constexpr char16_t kAppTitle[] = u"t418 - 図面回転";
 
 // The layout of the main form: the frame's, captioned kAppTitle.
-platform::FormSpec MainFormSpec();
+platform::FormLayout MainFormLayout();
 
 class TForm1 final : public frame::ToolForm {
  public:

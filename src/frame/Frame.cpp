@@ -5,18 +5,21 @@
 #include <cstdlib>
 
 #include "exchange/JwwFormat.h"
+#include "platform/system/Locale.h"
+#include "platform/system/Precision.h"
+#include "platform/system/Process.h"
+#include "unicode/Unicode.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
-#include "util/Unicode.h"
 
 namespace frame {
 namespace {
 
 constexpr int kDefaultPosition = 50;
 
-platform::ControlSpec Control(platform::ControlKind kind, const char16_t* name, int parent,
-                              int left, int top, int width, int height, const char16_t* caption) {
-  platform::ControlSpec c;
+platform::ControlLayout Control(platform::ControlKind kind, const char16_t* name, int parent,
+                                int left, int top, int width, int height, const char16_t* caption) {
+  platform::ControlLayout c;
   c.kind = kind;
   c.name = name;
   c.parent = parent;
@@ -54,10 +57,10 @@ std::u16string ChangeExtension(const std::u16string& path, std::u16string_view e
   return out;
 }
 
-platform::FormSpec ToolLayout(std::u16string_view title) {
+platform::FormLayout ToolLayout(std::u16string_view title) {
   using platform::ControlKind;
   const std::uint32_t moneyGreen = static_cast<std::uint32_t>(MakeRGB(192, 220, 192));
-  platform::FormSpec f;
+  platform::FormLayout f;
   f.caption = title;
   f.clientWidth = 236;
   f.clientHeight = 66;

@@ -25,7 +25,8 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
+#include "platform/system/Files.h"
+#include "platform/window/MainForm.h"
 
 namespace frame {
 
@@ -64,7 +65,7 @@ enum ToolControl : int {
 
 // The layout of a tool's main form: caption `title`, client area 236 x 66, money green, "Tahoma"
 // 13 px, two panels, the label and the OK and Cancel buttons, all in pixels at 96 dpi.
-platform::FormSpec ToolLayout(std::u16string_view title);
+platform::FormLayout ToolLayout(std::u16string_view title);
 
 // The window-position file: Left and Top as its first two lines.
 // Reading: Left/Top := 50/50, then lines 1 and 2 (TextToInt each, so a line that is not an

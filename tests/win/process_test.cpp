@@ -1,11 +1,16 @@
 // Process and file services on Windows: the ANSI code page wine takes from the Japanese locale,
 // the x87 precision, the decimal separator, the executable's path and arguments, and the files.
+#include "platform/system/Process.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
+#include "platform/system/Locale.h"
+#include "platform/system/Precision.h"
 #include "util/TextFile.h"
 
 namespace {

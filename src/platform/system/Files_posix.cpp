@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FileFaults.h"
-#include "platform/Files.h"
-#include "util/Unicode.h"
+#include "platform/system/Files.h"
+#include "platform/system/PosixHooks.h"
+#include "unicode/Unicode.h"
 
 namespace platform {
 namespace {
