@@ -2,7 +2,7 @@
 # bundled sample drawing. Both install what they need (as root) on a fresh Debian machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: format-check check asan-check windows-check demo dist deps-build deps-test deps-dist build clean
+.PHONY: format-check check asan-check windows-check demo dist deps-build deps-test deps-dist deps-format build clean
 
 deps-build:
 	scripts/install-deps.sh build
@@ -12,6 +12,9 @@ deps-test:
 
 deps-dist:
 	scripts/install-deps.sh dist
+
+deps-format:
+	scripts/install-deps.sh format
 
 build: deps-test
 	cmake --preset release
@@ -25,7 +28,7 @@ check: build windows-check
 windows-check: deps-test
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
-	ctest --test-dir build/windows --output-on-failure -R "^windows_"
+	ctest --preset windows
 
 asan-check: deps-test
 	cmake --preset asan
@@ -44,7 +47,7 @@ dist: deps-dist
 	JOBS=$(JOBS) scripts/dist.sh dist
 
 # Every tracked C++ file as clang-format writes it.
-format-check: deps-test
+format-check: deps-format
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:

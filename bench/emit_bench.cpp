@@ -36,7 +36,8 @@ void ReadDrawing(TJGdata& g) {
 
 std::int64_t BufferBytes(const TJGdata& g) {
   std::int64_t units = 0;
-  for (std::int32_t i = 0; i < g.t_MemN; ++i) units += static_cast<std::int64_t>(g.t_Mem[i].size());
+  for (std::int32_t i = 0; i < g.t_MemN; ++i)
+    units += static_cast<std::int64_t>(g.t_Mem[static_cast<std::size_t>(i)].size());
   return units * 2;
 }
 

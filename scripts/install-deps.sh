@@ -7,6 +7,7 @@
 #          python3 for the exact model the rotation answers are checked against, headless Chromium
 #          with a Japanese font for the viewer's pictures
 #   dist   what the release archives are built with: CMake, GCC, mingw-w64, python3
+#   format clang-format alone, for the format check
 set -euo pipefail
 
 pkgs=()
@@ -21,6 +22,7 @@ for group in "$@"; do
       want_locales=1
       ;;
     dist) pkgs+=(cmake make g++ mingw-w64 python3) ;;
+    format) pkgs+=(clang-format) ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
   esac
 done

@@ -118,7 +118,8 @@ std::u16string DecodeUtf8ForTest(std::string_view b) {
     const auto c = static_cast<unsigned char>(b[i]);
     const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
     char32_t v = n == 1 ? c : c & (0x3F >> (n - 1));
-    for (int k = 1; k < n; ++k) v = (v << 6) | (static_cast<unsigned char>(b[i + k]) & 0x3F);
+    for (int k = 1; k < n; ++k)
+      v = (v << 6) | (static_cast<unsigned char>(b[i + static_cast<std::size_t>(k)]) & 0x3F);
     if (v >= 0x10000) {
       out += static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10));
       out += static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF));

@@ -133,7 +133,8 @@ void BuildSingleByte(Converter& cv) {
   for (int b = 255; b >= 0; --b) cv.reverse[cv.table[b]] = static_cast<std::uint16_t>(b + 1);
   // A character that two bytes share is written as the byte that stands for it by number.
   for (int b = 0; b < 256; ++b)
-    if (cv.table[b] == b) cv.reverse[b] = static_cast<std::uint16_t>(b + 1);
+    if (cv.table[b] == b)
+      cv.reverse[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(b + 1);
 }
 
 // The user-defined cells of the double-byte code pages: two-byte codes that Windows maps onto the
@@ -173,7 +174,7 @@ void BuildUserCells(Converter& cv) {
   cv.cellUnit = std::make_unique<char16_t[]>(0x10000);
   cv.unitCell = std::make_unique<std::uint16_t[]>(kPrivateLast - kPrivateFirst + 1);
   auto put = [&](int code, char16_t unit) {
-    cv.cellUnit[code] = unit;
+    cv.cellUnit[static_cast<std::size_t>(code)] = unit;
     cv.unitCell[unit - kPrivateFirst] = static_cast<std::uint16_t>(code);
   };
   for (const CellRows& r : kCellRows) {
@@ -188,7 +189,7 @@ void BuildUserCells(Converter& cv) {
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       const int code = lead * 256 + trail;
-      if (trail == 0x7F || cv.cellUnit[code]) continue;
+      if (trail == 0x7F || cv.cellUnit[static_cast<std::size_t>(code)]) continue;
       const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       char16_t c;
       if (!DecodeOne(cv, bytes, 2, c)) put(code, unit++);
@@ -198,7 +199,7 @@ void BuildUserCells(Converter& cv) {
 
 bool UserCell(const Converter& cv, unsigned char lead, unsigned char trail, char16_t& c) {
   if (!cv.cellUnit) return false;
-  const char16_t u = cv.cellUnit[lead * 256 + trail];
+  const char16_t u = cv.cellUnit[lead * 256u + trail];
   if (!u) return false;
   c = u;
   return true;
@@ -442,7 +443,7 @@ void AnsiToUtf16(std::string_view bytes, std::u16string& out) {
     const std::size_t base = out.size();
     out.resize(base + bytes.size());
     char16_t* dst = out.data() + base;
-    for (unsigned char b : bytes) *dst++ = cv.table[b];
+    for (char b : bytes) *dst++ = cv.table[static_cast<unsigned char>(b)];
   }
 }
 

@@ -238,7 +238,8 @@ void Window::Impl::Create() {
   for (std::size_t i = 0; i < layout.controls.size(); ++i) {
     const ControlLayout& c = layout.controls[i];
     HWND parent = hwnd;
-    if (c.parent >= 0 && static_cast<std::size_t>(c.parent) < i && controls[c.parent])
+    if (c.parent >= 0 && static_cast<std::size_t>(c.parent) < i &&
+        controls[static_cast<std::size_t>(c.parent)])
       parent = controls[static_cast<std::size_t>(c.parent)];
     const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(i)));
     HWND child = nullptr;
