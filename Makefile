@@ -2,7 +2,8 @@
 # bundled sample drawing. Both install what they need (as root) on a fresh Debian machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: format-check check asan-check windows-check demo dist deps-build deps-test deps-dist deps-format build clean
+.PHONY: format-check check asan-check windows-check fuzz-check demo dist deps-build deps-test \
+	deps-dist deps-format build clean
 
 deps-build:
 	scripts/install-deps.sh build
@@ -34,6 +35,14 @@ asan-check: deps-test
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer), each run for a
+# bounded 25 s on its committed corpus and regression inputs.
+fuzz-check:
+	scripts/install-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz-check.sh 25
 
 # The main job: build the tool and turn the bundled sample drawing by 30 degrees in a temporary
 # folder, showing the answer; the viewer draws it before and after into build/release/demo.

@@ -116,7 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!f) return 0;
       std::fwrite(bytes, 1, n, f);
       std::fclose(f);
-      Check(g.OpenTempFile(path));
+      // A NUL followed by anything but NULs makes the file damaged: nothing is read from it.
+      std::u16string text;
+      TextEncoding e;
+      const bool whole = DecodeText(std::string_view(bytes, n), text, e);
+      Check(g.OpenTempFile(path) == whole);
       CheckStore(g);
       // Answer with what was read: every stored text goes back through the encoder.
       for (std::int32_t i = 0; i < g.EntTextN; ++i)

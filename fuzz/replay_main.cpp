@@ -1,5 +1,7 @@
 // Runs every file of the given directories (or the given files) through the fuzz target once, so
 // the corpus and every input that once crashed stay regression tests in builds without libFuzzer.
+// Each name is printed before its run, so the output of a failing test ends with the input that
+// failed (a failed check aborts, a sanitizer ends the process).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,8 @@ int RunFile(const std::filesystem::path& p) {
     return 1;
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::printf("%s\n", p.string().c_str());
+  std::fflush(stdout);
   // An exact-size heap copy, so that a sanitizer sees any read past the input.
   std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
   LLVMFuzzerTestOneInput(copy.data(), copy.size());

@@ -8,6 +8,8 @@
 #          with a Japanese font for the viewer's pictures
 #   dist   what the release archives are built with: CMake, GCC, mingw-w64, python3
 #   format clang-format alone, for the format check
+#   fuzz   cmake, make and g++ (its C++ library), clang and its sanitizer and libFuzzer runtimes
+#          (libclang-rt-dev)
 set -euo pipefail
 
 pkgs=()
@@ -23,6 +25,7 @@ for group in "$@"; do
       ;;
     dist) pkgs+=(cmake make g++ mingw-w64 python3) ;;
     format) pkgs+=(clang-format) ;;
+    fuzz) pkgs+=(cmake make g++ clang libclang-rt-dev) ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
   esac
 done

@@ -499,6 +499,35 @@ TEST(Emit, EscapeLaterPollsEveryHundredEntriesAndEmptiesTheBuffer) {
   }
 }
 
+// The polls fall on entries 0, 100, 200, ... exactly: with the key down from the third poll on, a
+// drawing of 199 entries is written whole (two polls; polling every 99 entries would poll a third
+// time at 198 and give the empty answer) and one of 201 entries is abandoned (three polls, the last
+// at 200; polling every 101 entries would poll only at 0 and 101 and write it whole).
+TEST(Emit, EscapeIsPolledAtEveryHundredthEntryExactly) {
+  const struct {
+    int entries;
+    int polls;
+    bool abandoned;
+  } rows[] = {{199, 2, false}, {200, 2, false}, {201, 3, true}};
+  for (const auto& r : rows) {
+    for (const bool curves : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << r.entries << " entries, " << (curves ? "S_EntAllp" : "S_EntAll"));
+      EscapeProbe escape(3);
+      TJGdata g;
+      for (int i = 0; i < r.entries; ++i) g.A_Line(0, 0, 1, i + 1);
+      const Lines got = curves ? EmitAllp(g) : EmitAll(g);
+      EXPECT_EQ(escape.polls, r.polls);
+      if (r.abandoned) {
+        EXPECT_EQ(got, Lines{});  // the closing commands repeat the state S_Init forced
+      } else {
+        ASSERT_EQ(got.size(), 4u + static_cast<std::size_t>(r.entries));
+        EXPECT_EQ(got.back(), u"0 0 1 " + IntToText(r.entries));
+      }
+    }
+  }
+}
+
 TEST(Emit, EscapeInTheCurvePassEmptiesTheBufferToo) {
   EscapeProbe escape(2);  // the first pass polls once; the second poll is for curve 1
   TJGdata g;

@@ -46,12 +46,6 @@ double FromBits(std::uint64_t b) {
   return std::bit_cast<double>(b);
 }
 
-// Restores the full stop whatever a test set.
-class SeparatorGuard {
- public:
-  ~SeparatorGuard() { SetDecimalSeparator(u'.'); }
-};
-
 // --- integers ------------------------------------------------------------------------------------
 
 TEST(TextToInt, GrammarRangeAndHexadecimalWrap) {
@@ -287,6 +281,30 @@ TEST(FloatToText, FormatExamples) {
   for (const auto& c : cases) EXPECT_EQ(FloatToText(c.value), c.text) << Narrow(c.text);
 }
 
+// The text written for a finite double reads back to a double that is written the same, except at
+// the top of the range: the four largest doubles (7FEFFFFFFFFFFFFC up, 1.7976931348623151E308 and
+// above) are written 1.79769313486232E308, beyond the largest double, which reads as 0.
+TEST(FloatToText, WrittenTextReadsBackToTheSameTextBelowTheTopOfTheRange) {
+  const double kHolds[] = {FromBits(0x0000000000000001ull),
+                           FromBits(0x000FFFFFFFFFFFFFull),
+                           FromBits(0x0010000000000000ull),
+                           0.1,
+                           1.0 / 3,
+                           1E15,
+                           999999999999999.4,
+                           FromBits(0x7FEFFFFFFFFFFFFBull),
+                           -FromBits(0x7FEFFFFFFFFFFFFBull)};
+  for (double x : kHolds) {
+    const std::u16string t = FloatToText(x);
+    EXPECT_EQ(FloatToText(TextToFloat(t)), t) << Narrow(t);
+  }
+  for (double x : {FromBits(0x7FEFFFFFFFFFFFFCull), FromBits(0x7FEFFFFFFFFFFFFFull)}) {
+    EXPECT_EQ(FloatToText(x), u"1.79769313486232E308");
+    EXPECT_EQ(TextToFloat(FloatToText(x)), 0.0);
+    EXPECT_EQ(TextToFloat(FloatToText(-x)), 0.0);
+  }
+}
+
 TEST(FloatToText, RoundsTheEighteenDigitsAgainAtFifteen) {
   // 1268.18701776638499723... has 18 digits 126818701776638500: its 16th digit is then 5 and rounds
   // up, where rounding the exact value straight to 15 digits would keep ...638.
@@ -300,16 +318,14 @@ TEST(FloatToText, ReferenceTable) {
     EXPECT_EQ(FloatToText(FromBits(c.bits)), c.text) << std::hex << c.bits;
 }
 
-TEST(FloatToText, WritesTheDecimalSeparatorAndTheSameTextEverywhere) {
-  SeparatorGuard guard;
-  SetDecimalSeparator(u',');
-  EXPECT_EQ(FloatToText(-1.25E-10), u"-1,25E-10");
-  EXPECT_EQ(FloatToText(0.00015), u"0,00015");
+TEST(FloatToText, WritesTheFullStopAndTheSameTextEverywhere) {
+  // The reader takes the full stop only, so the writer never writes anything else (the tool's
+  // end-to-end test runs it in a locale with the decimal comma).
+  EXPECT_EQ(FloatToText(-1.25E-10), u"-1.25E-10");
+  EXPECT_EQ(FloatToText(0.00015), u"0.00015");
   EXPECT_EQ(FloatToText(2500), u"2500");
-  // The reader keeps the full stop whatever the writer uses.
   EXPECT_EQ(TextToFloat(u"1,5"), 0.0);
 
-  SetDecimalSeparator(u'.');
   const double longest = -FromBits(0x0000000000000003ull);  // "-1.48219693752374E-323"
   char16_t buf[kFloatTextMax];
   const std::size_t n = FloatToChars(longest, buf);

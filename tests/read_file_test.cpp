@@ -54,30 +54,6 @@ class ReadFile : public ::testing::Test {
   std::vector<std::string> made_;
 };
 
-// The decoders beyond ASCII come with the full text-file codec; until it is in place the tests
-// that need them are skipped rather than failed.
-bool Utf8Available() {
-  std::u16string text;
-  TextEncoding e;
-  DecodeText("\xEF\xBB\xBF\xE3\x81\x82\xF0\x9F\x98\x80", text, e);
-  std::string back;
-  EncodeLines(&text, 1, true, back);
-  return e == TextEncoding::Utf8 && text == u"\u3042\U0001F600" &&
-         back == "\xEF\xBB\xBF\xE3\x81\x82\xF0\x9F\x98\x80\r\n";
-}
-bool Utf16Available() {
-  std::u16string text;
-  TextEncoding e;
-  DecodeText(std::string("\xFF\xFE\x42\x30", 4), text, e);
-  return e == TextEncoding::Utf16LE && text == u"\u3042";
-}
-bool Cp932Available() {
-  platform::SetAnsiCodePage(932);
-  std::u16string s;
-  platform::AnsiToUtf16("\x82\xA0\xB1", s);
-  return s == u"\u3042\uFF71";
-}
-
 // The fixtures all hold the same drawing.
 void ExpectFixtureDrawing(const TJGdata& g) {
   EXPECT_EQ(g.ZumenFile, u"C:\\\u56F3\u9762\\plan 1.jww");
@@ -110,38 +86,7 @@ void ExpectRoundTrip(TJGdata& g, const std::string& fixture, const std::string& 
   EXPECT_EQ(Slurp(out), Slurp(fixture));
 }
 
-// The same drawing through ParseLine alone, decoded here, so the reader is checked on the fixture
-// whatever the state of the file codec.
-std::u16string DecodeUtf8ForTest(std::string_view b) {
-  std::u16string out;
-  for (std::size_t i = 0; i < b.size();) {
-    const auto c = static_cast<unsigned char>(b[i]);
-    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t v = n == 1 ? c : c & (0x3F >> (n - 1));
-    for (int k = 1; k < n; ++k)
-      v = (v << 6) | (static_cast<unsigned char>(b[i + static_cast<std::size_t>(k)]) & 0x3F);
-    if (v >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(v);
-    }
-    i += static_cast<std::size_t>(n);
-  }
-  return out;
-}
-
-TEST_F(ReadFile, FixtureLinesThroughParseLine) {
-  const std::string bytes = Slurp(Fixture("drawing_utf8.txt"));
-  ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-  const std::u16string text = DecodeUtf8ForTest(std::string_view(bytes).substr(3));
-  TJGdata g;
-  ForEachLine(text, [&](std::u16string_view l) { g.ParseLine(l); });
-  ExpectFixtureDrawing(g);
-}
-
 TEST_F(ReadFile, Utf8WithByteOrderMark) {
-  if (!Utf8Available()) GTEST_SKIP() << "UTF-8 beyond ASCII is not available yet";
   TJGdata g;
   ASSERT_TRUE(g.OpenTempFile(Widen(Fixture("drawing_utf8.txt"))));
   EXPECT_TRUE(g.MojiCode);
@@ -150,7 +95,7 @@ TEST_F(ReadFile, Utf8WithByteOrderMark) {
 }
 
 TEST_F(ReadFile, AnsiCodePage932) {
-  if (!Cp932Available()) GTEST_SKIP() << "code page 932 is not available yet";
+  platform::SetAnsiCodePage(932);
   TJGdata g;
   ASSERT_TRUE(g.OpenTempFile(Widen(Fixture("drawing_cp932.txt"))));
   EXPECT_FALSE(g.MojiCode);
@@ -159,7 +104,7 @@ TEST_F(ReadFile, AnsiCodePage932) {
 }
 
 TEST_F(ReadFile, Utf16IsReadButAnsweredInTheCodePage) {
-  if (!Utf16Available() || !Cp932Available()) GTEST_SKIP() << "UTF-16 is not available yet";
+  platform::SetAnsiCodePage(932);  // the answer's code page
   for (const char* name : {"drawing_utf16le.txt", "drawing_utf16be.txt"}) {
     SCOPED_TRACE(name);
     TJGdata g;
@@ -221,24 +166,53 @@ TEST_F(ReadFile, LineBreaksAndNul) {
   const struct {
     const char* what;
     std::string bytes;
+    bool read;  // false: damaged, nothing read
     std::vector<double> radii;
   } cases[] = {
-      {"CR LF", "ci 0 0 1\r\nci 0 0 2\r\n", {1, 2}},
-      {"lone CR", "ci 0 0 1\rci 0 0 2\r", {1, 2}},
-      {"lone LF", "ci 0 0 1\nci 0 0 2\n", {1, 2}},
-      {"mixed, empty lines between", "ci 0 0 1\n\rci 0 0 2\r\r\nci 0 0 3", {1, 2, 3}},
-      {"no break at the end", "ci 0 0 1", {1}},
-      {"NUL ends the text", std::string("ci 0 0 1\r\n\0ci 0 0 2\r\n", 21), {1}},
-      {"NUL inside a line", std::string("ci 0 0 4\0 5 6\r\nci 0 0 2", 23), {4}},
+      {"CR LF", "ci 0 0 1\r\nci 0 0 2\r\n", true, {1, 2}},
+      {"lone CR", "ci 0 0 1\rci 0 0 2\r", true, {1, 2}},
+      {"lone LF", "ci 0 0 1\nci 0 0 2\n", true, {1, 2}},
+      {"mixed, empty lines between", "ci 0 0 1\n\rci 0 0 2\r\r\nci 0 0 3", true, {1, 2, 3}},
+      {"no break at the end", "ci 0 0 1", true, {1}},
+      {"trailing NULs", std::string("ci 0 0 1\r\nci 0 0 2\r\n\0\0\0\0", 24), true, {1, 2}},
+      {"trailing NULs, UTF-16",
+       std::string("\xFF\xFE"
+                   "c\0i\0 \0\x30\0 \0\x30\0 \0\x37\0\0\0\0\0",
+                   22),
+       true,
+       {7}},
+      {"a NUL, then records", std::string("ci 0 0 1\r\n\0ci 0 0 2\r\n", 21), false, {}},
+      {"a NUL inside a line", std::string("ci 0 0 4\0 5 6\r\nci 0 0 2", 23), false, {}},
+      {"a NUL, then a line break", std::string("ci 0 0 1\r\n\0\r\n", 13), false, {}},
+      {"a NUL, then records, UTF-8",
+       std::string("\xEF\xBB\xBF"
+                   "ci 0 0 1\r\n\0ci 0 0 2",
+                   22),
+       false,
+       {}},
+      {"a NUL unit, then records, UTF-16",
+       std::string("\xFF\xFE"
+                   "c\0i\0 \0\x30\0 \0\x30\0 \0\x37\0\0\0\r\0",
+                   22),
+       false,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TJGdata g;
-    ASSERT_TRUE(g.OpenTempFile(Widen(Make("in.txt", c.bytes))));
+    g.ParseLine(u"lc5");
+    EXPECT_EQ(g.OpenTempFile(Widen(Make("in.txt", c.bytes))), c.read);
     std::vector<double> radii;
     for (std::int32_t i = 0; i < g.EntCircN; ++i)
       radii.push_back(g.EntCirc[static_cast<std::size_t>(i)].cr);
     EXPECT_EQ(radii, c.radii);
+    EXPECT_EQ(g.CurCol, 5);  // a damaged file leaves the store as it was
+    // Nothing read, the answer is "hq": the host keeps its drawing.
+    if (!c.read) {
+      const std::string out = Temp("out.txt");
+      ASSERT_TRUE(g.SaveTempFile(Widen(out)));
+      EXPECT_EQ(Slurp(out), "hq\r\n");
+    }
   }
 }
 

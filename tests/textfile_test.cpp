@@ -91,6 +91,7 @@ TEST(TextFile, LineBreaksAndTheEndOfText) {
   struct Case {
     std::string bytes;
     std::vector<std::u16string> lines;
+    bool whole = true;  // false: a NUL is followed by something other than NULs
   };
   const Case cases[] = {
       {"", {}},
@@ -102,21 +103,45 @@ TEST(TextFile, LineBreaksAndTheEndOfText) {
       {"a\n\n", {u"a", u""}},
       {"\r\n", {u""}},
       {"  \r\n\r\n", {u"  ", u""}},
-      {std::string("ab\0cd\r\nef", 9), {u"ab"}},
-      {std::string("\0ab", 3), {}},
+      // Trailing NULs (a writer's padding) end the text and are harmless.
+      {std::string("ab\r\n\0\0\0", 7), {u"ab"}},
+      {std::string("\0", 1), {}},
       {std::string("\xEF\xBB\xBF"
-                   "a\r\nb\0c",
+                   "a\r\nb\0\0",
                    9),
        {u"a", u"b"}},
       {std::string("\xFF\xFE"
+                   "a\0\r\0\n\0b\0\0\0\0\0\0",
+                   15),
+       {u"a", u"b"}},
+      {std::string("\xFE\xFF\0a\0\r\0b\0\0", 10), {u"a", u"b"}},
+      // Anything after a NUL means the file is damaged; the text still ends at the NUL.
+      {std::string("ab\0cd\r\nef", 9), {u"ab"}, false},
+      {std::string("\0ab", 3), {}, false},
+      {std::string("ab\r\n\0\0\r\n", 8), {u"ab"}, false},
+      {std::string("\xEF\xBB\xBF"
+                   "a\r\nb\0c",
+                   9),
+       {u"a", u"b"},
+       false},
+      {std::string("\xFF\xFE"
                    "a\0\r\0\n\0b\0\0\0c\0",
                    14),
-       {u"a", u"b"}},
-      {std::string("\xFE\xFF\0a\0\r\0b", 8), {u"a", u"b"}},
+       {u"a", u"b"},
+       false},
+      {std::string("\xFF\xFE"
+                   "a\0\0\0\0",
+                   7),
+       {u"a"},
+       true},  // an odd NUL byte after the NUL unit is padding too
+      {std::string("\xFE\xFF\0a\0\0\0b", 8), {u"a"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
-    EXPECT_EQ(Lines(Decode(c.bytes)), c.lines);
+    std::u16string text;
+    TextEncoding e;
+    EXPECT_EQ(DecodeText(c.bytes, text, e), c.whole);
+    EXPECT_EQ(Lines(text), c.lines);
   }
 }
 

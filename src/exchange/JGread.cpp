@@ -552,11 +552,10 @@ void TJGdata::ParseLine(std::u16string_view line) {
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
   // Only a missing file reads as nothing; something there that is not a readable regular file is
-  // a failure (ReadTextFile tells the two apart and never blocks on a FIFO).
+  // a failure (ReadFileBytes tells the two apart and never blocks on a FIFO).
   if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return true;
-  std::u16string text;
-  TextEncoding encoding = TextEncoding::Ansi;
-  switch (ReadTextFile(fn, text, encoding)) {
+  std::string bytes;
+  switch (platform::ReadFileBytes(fn, bytes)) {
     case platform::ReadResult::Missing:
       return true;
     case platform::ReadResult::Failed:
@@ -564,8 +563,17 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     case platform::ReadResult::Ok:
       break;
   }
+  return ReadTempBytes(bytes);
+}
+
+bool TJGdata::ReadTempBytes(std::string_view bytes) {
+  MojiCode = false;
+  std::u16string text;
+  TextEncoding encoding = TextEncoding::Ansi;
+  // A damaged file is answered like an unreadable one: rotating the part before the NUL would
+  // make the host replace its whole drawing with that part.
+  if (!DecodeText(bytes, text, encoding)) return false;
   MojiCode = encoding == TextEncoding::Utf8;
-  // The decoder has already ended the text at a NUL, so nothing after one is read.
   ForEachLine(text, [this](View line) { ParseLine(line); });
   return true;
 }

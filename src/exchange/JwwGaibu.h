@@ -171,8 +171,14 @@ class TJGdata {
   void StopJwwGaibu();
   // Reads `fn` into the store (appending to what is there). A missing file reads nothing and gives
   // true; anything else that cannot be read as a regular file (no permission, a FIFO, a device, a
-  // directory) leaves the store as it was and gives false. Never blocks.
+  // directory) or that is damaged (a NUL followed by content) leaves the store as it was and gives
+  // false. Never blocks.
   bool OpenTempFile(const std::u16string& fn);
+  // The reading of OpenTempFile on a file image already in memory: decodes `bytes` (byte-order
+  // mark, else the ANSI code page; MojiCode tells whether it was UTF-8) and reads every line. A
+  // NUL followed by anything but NULs means the file was damaged: nothing is read and the result
+  // is false. Trailing NULs alone are ignored.
+  bool ReadTempBytes(std::string_view bytes);
   // Writes the buffer ("hq" when empty) with CR LF after each line, UTF-8 with BOM when MojiCode,
   // else the ANSI code page, into a new file that replaces `fn` whole (platform::AtomicFile): `fn`
   // is at every instant what it was or the complete answer, and a link at `fn` is replaced, never

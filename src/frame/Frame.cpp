@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "exchange/JwwFormat.h"
-#include "platform/system/Locale.h"
 #include "platform/system/Precision.h"
 #include "platform/system/Process.h"
 #include "unicode/Unicode.h"
@@ -213,8 +212,6 @@ void StartProcess(int argc, char** argv, std::u16string_view title) {
   // Exact conversions and transformations rely on the 64-bit mantissa; the platform sets it where
   // the system may start a process with less.
   platform::EnsureExtendedPrecision();
-  // FloatToText writes the separator of the user's regional settings at start.
-  SetDecimalSeparator(platform::UserDecimalSeparator());
   platform::SetApplicationTitle(title);
 }
 

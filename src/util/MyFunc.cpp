@@ -8,21 +8,12 @@
 
 namespace {
 
-char16_t g_decimalSeparator = u'.';
-
 std::function<bool()>& EscapeProbe() {
   static std::function<bool()> probe;
   return probe;
 }
 
 }  // namespace
-
-void SetDecimalSeparator(char16_t separator) {
-  g_decimalSeparator = separator;
-}
-char16_t DecimalSeparator() {
-  return g_decimalSeparator;
-}
 
 std::int32_t TextLength(std::u16string_view text) {
   return static_cast<std::int32_t>(text.size());

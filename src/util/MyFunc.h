@@ -61,7 +61,8 @@ double TextToFloat(std::u16string_view text);
 // The shortest general text with at most 15 significant digits: 18 digits formed in extended
 // precision, rounded to 15 by the 16th; fixed notation for decimal exponents -3..15, else
 // scientific ("1.5E-7", "1E20"). Zero of either sign is "0"; infinities "INF"/"-INF"; NaN "NAN".
-// The decimal separator is DecimalSeparator().
+// The decimal separator is always the full stop, whatever the regional settings: the exchange file
+// is read with the full stop only, by this reader and by the host alike.
 std::u16string FloatToText(double value);
 
 // Longest text FloatToText can produce, in code units.
@@ -73,11 +74,6 @@ std::size_t IntToChars(std::int32_t value, char16_t* out);
 // Appends the text of FloatToText / IntToText to `line`.
 void AppendFloatText(std::u16string& line, double value);
 void AppendIntText(std::u16string& line, std::int32_t value);
-
-// The separator FloatToText writes. The program sets it once at start from the user's regional
-// settings; it is "." until then.
-void SetDecimalSeparator(char16_t separator);
-char16_t DecimalSeparator();
 
 // --- geometry ------------------------------------------------------------------------------------
 

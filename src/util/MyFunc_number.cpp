@@ -227,7 +227,7 @@ std::size_t FloatToChars(double value, char16_t* out) {
 
   std::size_t k = 0;
   if (neg) out[k++] = u'-';
-  const char16_t sep = DecimalSeparator();
+  const char16_t sep = u'.';
   if (e >= -3 && e <= 15) {
     if (e > 0) {
       const std::size_t whole = static_cast<std::size_t>(e);

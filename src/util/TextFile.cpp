@@ -54,9 +54,16 @@ void DecodeUtf8(std::string_view bytes, std::u16string& out) {
   DecodeByRuns(bytes, out, Utf8ToUtf16);
 }
 
+// Nothing but NUL bytes.
+bool OnlyNuls(std::string_view bytes) {
+  for (char c : bytes)
+    if (c != 0) return false;
+  return true;
+}
+
 // UTF-16 code units are taken as they stand, lone surrogates included (the tokenizer keeps them);
-// an odd byte at the end becomes U+FFFD.
-void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
+// an odd byte at the end becomes U+FFFD. False when a NUL unit is followed by any other byte.
+bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t units = bytes.size() / 2;
   out.reserve(units + 1);
@@ -64,16 +71,21 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
   for (; i < units; ++i) {
     const unsigned a = p[2 * i], b = p[2 * i + 1];
     const auto c = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    if (c == 0) return;
+    if (c == 0) return OnlyNuls(bytes.substr(2 * i));
     out.push_back(c);
   }
   if (bytes.size() % 2 != 0) out.push_back(0xFFFD);
+  return true;
 }
 
-std::string_view UpToNul(std::string_view bytes) {
+// Cuts `bytes` at its first NUL; false when anything but NULs follows it.
+bool UpToNul(std::string_view& bytes) {
   const void* nul = std::memchr(bytes.data(), 0, bytes.size());
-  if (!nul) return bytes;
-  return bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+  if (!nul) return true;
+  const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
+  const bool whole = OnlyNuls(bytes.substr(at));
+  bytes = bytes.substr(0, at);
+  return whole;
 }
 
 bool IsAscii(const std::u16string& line) {
@@ -91,26 +103,27 @@ void NarrowAscii(const std::u16string& line, std::string& out) {
 
 }  // namespace
 
-void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding) {
+bool DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding) {
   text.clear();
   auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
-  if (starts("\xEF\xBB\xBF")) {
-    encoding = TextEncoding::Utf8;
-    bytes = UpToNul(bytes.substr(3));
-    text.reserve(bytes.size());
-    DecodeUtf8(bytes, text);
-  } else if (starts("\xFF\xFE")) {
+  if (starts("\xFF\xFE")) {
     encoding = TextEncoding::Utf16LE;
-    DecodeUtf16(bytes.substr(2), false, text);
-  } else if (starts("\xFE\xFF")) {
-    encoding = TextEncoding::Utf16BE;
-    DecodeUtf16(bytes.substr(2), true, text);
-  } else {
-    encoding = TextEncoding::Ansi;
-    bytes = UpToNul(bytes);
-    text.reserve(bytes.size());
-    DecodeAnsi(bytes, text);
+    return DecodeUtf16(bytes.substr(2), false, text);
   }
+  if (starts("\xFE\xFF")) {
+    encoding = TextEncoding::Utf16BE;
+    return DecodeUtf16(bytes.substr(2), true, text);
+  }
+  const bool utf8 = starts("\xEF\xBB\xBF");
+  encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi;
+  if (utf8) bytes = bytes.substr(3);
+  const bool whole = UpToNul(bytes);
+  text.reserve(bytes.size());
+  if (utf8)
+    DecodeUtf8(bytes, text);
+  else
+    DecodeAnsi(bytes, text);
+  return whole;
 }
 
 platform::ReadResult ReadTextFile(const std::u16string& path, std::u16string& text,

@@ -15,11 +15,13 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 // encoding and is dropped; otherwise the ANSI code page (platform::AnsiToUtf16). Undecodable bytes
 // become U+FFFD and the rest is read: a damaged file never gives an empty text. In UTF-8 each
 // maximal ill-formed sequence becomes one U+FFFD; UTF-16 code units are kept as they are, lone
-// surrogates included, and an odd last byte becomes U+FFFD. A NUL character ends the text.
-void DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding);
+// surrogates included, and an odd last byte becomes U+FFFD. A NUL character ends the text; the
+// result is false when anything but further NULs follows it (the file was damaged: a writer's
+// padding leaves only NULs at the end), true otherwise.
+bool DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding);
 
 // Reads and decodes a file. Missing: no such file; Failed: it exists but could not be read (text
-// is then empty).
+// is then empty). A NUL in the middle only ends the text here (see DecodeText).
 platform::ReadResult ReadTextFile(const std::u16string& path, std::u16string& text,
                                   TextEncoding& encoding);
 

@@ -4,8 +4,10 @@
 # tool finds its files beside itself) and compares the exchange file and the window-position file
 # it leaves behind byte for byte with the expected ones, and the exit status with the outcome.
 # Usage: run_case.sh EXECUTABLE CASE_NAME
-# Environment: T418_RUNNER, a command put before the executable (such as "wine"); T418_UPDATE=1
-# writes the answer into expected/ instead of comparing (review every such change). Exit 77: skipped.
+# Environment: T418_RUNNER, a command put before the executable (such as "wine"); T418_LOCALE, the
+# locale the tool runs in (default C) and T418_LOCALE_DECIMAL, the decimal point that locale must
+# have (so that a missing locale fails instead of quietly running in C); T418_UPDATE=1 writes the
+# answer into expected/ instead of comparing (review every such change). Exit 77: skipped.
 set -euo pipefail
 exe=$1
 case_name=$2
@@ -26,11 +28,25 @@ dat="$work/${name%.*}.dat"
 [ "$dat_in" = - ] || cp "$here/dat/$dat_in" "$dat"
 
 unreadable=
+failing=
 case "$input" in
   -) ;;
-  unreadable:*) unreadable=1; cp "$here/fixtures/${input#unreadable:}" "$work/JWC_TEMP.TXT" ;;
+  unreadable:*)
+    unreadable=1 failing=1
+    cp "$here/fixtures/${input#unreadable:}" "$work/JWC_TEMP.TXT"
+    ;;
+  damaged:*) failing=1; cp "$here/fixtures/${input#damaged:}" "$work/JWC_TEMP.TXT" ;;
   *) cp "$here/fixtures/$input" "$work/JWC_TEMP.TXT" ;;
 esac
+
+if [ -n "${T418_LOCALE_DECIMAL:-}" ]; then
+  point=$(LC_ALL=${T418_LOCALE:-C} locale decimal_point 2>/dev/null || true)
+  if [ "$point" != "$T418_LOCALE_DECIMAL" ]; then
+    echo "FAIL: locale ${T418_LOCALE:-C} gives decimal point '$point', not '$T418_LOCALE_DECIMAL'" >&2
+    echo "(scripts/install-deps.sh test generates it)" >&2
+    exit 1
+  fi
+fi
 
 runner=()
 [ -n "${T418_RUNNER:-}" ] && read -r -a runner <<<"$T418_RUNNER"
@@ -48,7 +64,8 @@ if [ -n "$unreadable" ]; then
   fi
 fi
 
-# The status is 0 only when the answer is in place: an unreadable file is answered "hq" and fails.
+# The status is 0 only when the answer is in place: an unreadable or damaged file is answered "hq"
+# and fails.
 run_status=0
 (cd / && LC_ALL=${T418_LOCALE:-C} "${runner[@]}" "$work/$name" "${args[@]}") || run_status=$?
 
@@ -57,10 +74,10 @@ if [ "${T418_UPDATE:-}" = 1 ]; then
   [ -f "$here/dat/$dat_expected" ] || cp "$dat" "$here/dat/$dat_expected"
 fi
 status=0
-if [ -n "$unreadable" ] && [ "$run_status" -eq 0 ]; then
+if [ -n "$failing" ] && [ "$run_status" -eq 0 ]; then
   echo "FAIL: status 0 although the exchange file could not be read" >&2
   status=1
-elif [ -z "$unreadable" ] && [ "$run_status" -ne 0 ]; then
+elif [ -z "$failing" ] && [ "$run_status" -ne 0 ]; then
   echo "FAIL: status $run_status although the answer is in place" >&2
   status=1
 fi

@@ -1,0 +1,138 @@
+// Fuzz target for the whole run in memory: the bytes as the exchange file, read as OpenTempFile
+// reads it, then S_Init, the rotation, both re-emitting walks with overrides and the encoded
+// answer. Whatever the store holds, nothing may crash or read outside a buffer, every answer line
+// must be one line (no break and no NUL inside it, or the host would read records the drawing
+// never had), and the encoded answer must decode to the same lines.
+//
+// The input begins with a header:
+//   byte 0      bits 0-1 the ANSI code page; bit 2 all layer groups; bit 3 Zusun; bit 4 the angle
+//               is given as text (the rest of the header is then the text up to the first NUL);
+//               bits 5-7 the poll of the Escape key that reads as down (0: never)
+//   bytes 1-8   the angle as a double, bit for bit (NaN, infinities and huge values included)
+//   bytes 9-16  the overrides a1..a8 of both walks, one byte each: -1 for 0xFF, 0x7F and 0x80
+//               for the ends of the 32-bit range, else the byte as a signed value
+//   bytes 17-19 a hostile store: byte 17 chooses which public fields of the store read are then
+//               misused (bit 0 a drawing-order entry naming no record, bit 1 one naming an unknown
+//               kind, bit 2 a count beyond its table, bit 3 a current layer group and layer out of
+//               range, bit 4 a line's curve number), bytes 18-19 the entry and the value
+// and the rest is the exchange file.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Rotation.h"
+#include "exchange/JwwGaibu.h"
+#include "platform/system/CodePage.h"
+#include "util/MyFunc.h"
+#include "util/TextFile.h"
+
+namespace {
+
+constexpr std::size_t kHeader = 20;
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::int32_t Override(std::uint8_t b) {
+  if (b == 0x7F) return std::numeric_limits<std::int32_t>::max();
+  if (b == 0x80) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int8_t>(b);
+}
+
+// Misuses the store's public fields as a caller of the library could.
+void MakeHostile(TJGdata& g, std::uint8_t what, std::uint8_t at, std::uint8_t value) {
+  const std::int32_t v = Override(value);
+  if (g.EntN > 0 && static_cast<std::size_t>(g.EntN) <= g.EntNo.size()) {
+    TJwwEntNo& e = g.EntNo[at % static_cast<std::size_t>(g.EntN)];
+    if (what & 1) e.no = v;
+    if (what & 2) e.yn = value;
+  }
+  if (what & 4) {
+    const std::int64_t beyond = static_cast<std::int64_t>(g.EntLine.size()) + v;
+    g.EntLineN = v < 0 ? v : static_cast<std::int32_t>(std::min<std::int64_t>(beyond, INT32_MAX));
+  }
+  if (what & 8) {
+    g.CurLGrp = v;
+    g.CurLay = Override(at);
+  }
+  if ((what & 16) && g.EntLineN > 0 && static_cast<std::size_t>(g.EntLineN) <= g.EntLine.size())
+    g.EntLine[at % static_cast<std::size_t>(g.EntLineN)].CrvNo = static_cast<std::int8_t>(value);
+}
+
+void CheckLine(const std::u16string& line) {
+  for (char16_t c : line) Check(c != u'\r' && c != u'\n' && c != u'\0');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kHeader) return 0;
+  const std::uint8_t flags = data[0];
+  static const int kCodePages[] = {932, 1252, 0, 65001};
+  platform::SetAnsiCodePage(kCodePages[flags & 3]);
+
+  double angle = 0.0;
+  if (flags & 0x10) {
+    std::u16string text;
+    for (std::size_t i = 1; i < 9 && data[i] != 0; ++i) text.push_back(data[i]);
+    angle = ReadRotationArguments({text}).angle;
+  } else {
+    std::memcpy(&angle, data + 1, sizeof angle);
+  }
+  std::int32_t o[8];
+  for (int i = 0; i < 8; ++i) o[i] = Override(data[9 + i]);
+  const int pressedAt = flags >> 5;
+  int polls = 0;
+  SetEscapeProbe([&polls, pressedAt] { return pressedAt != 0 && ++polls == pressedAt; });
+
+  const std::string_view file(reinterpret_cast<const char*>(data + kHeader), size - kHeader);
+  TJGdata g;
+  g.Zusun = (flags & 8) != 0;
+  if (g.ReadTempBytes(file)) {
+    MakeHostile(g, data[17], data[18], data[19]);
+    g.S_Init();
+    RotateDrawing(g, angle, (flags & 4) != 0);
+    g.SendMem(u"hd");
+    g.S_EntAll(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+    g.S_EntAllp(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+  }
+  // The answer as SaveTempFile encodes it ("hq" when the buffer is empty).
+  const std::u16string hq = u"hq";
+  const bool empty = g.t_MemN <= 0;
+  const std::u16string* lines = empty ? &hq : g.t_Mem.data();
+  const std::size_t count = empty ? 1 : static_cast<std::size_t>(g.t_MemN);
+  Check(count <= g.t_Mem.size() || empty);
+  for (std::size_t i = 0; i < count; ++i) CheckLine(lines[i]);
+  std::string out;
+  EncodeLines(lines, count, g.MojiCode, out);
+  std::u16string back;
+  TextEncoding e;
+  Check(DecodeText(out, back, e));
+  Check(e == (g.MojiCode ? TextEncoding::Utf8 : TextEncoding::Ansi));
+  std::size_t k = 0;
+  ForEachLine(back, [&](std::u16string_view line) {
+    Check(k < count);
+    // UTF-8 gives every line back, a lone surrogate as U+FFFD; a code page writes what it lacks
+    // as something else, so there only the lines are counted.
+    if (g.MojiCode) {
+      const std::u16string& want = lines[k];
+      Check(line.size() == want.size());
+      for (std::size_t j = 0; j < want.size(); ++j) {
+        const bool surrogate = want[j] >= 0xD800 && want[j] <= 0xDFFF;
+        Check(line[j] == want[j] || (surrogate && line[j] == 0xFFFD));
+      }
+    }
+    ++k;
+  });
+  Check(k == count);
+  SetEscapeProbe({});
+  platform::SetAnsiCodePage(0);
+  return 0;
+}
