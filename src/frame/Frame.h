@@ -125,7 +125,7 @@ class ToolForm : public platform::FormHandler {
 };
 
 // The start of a tool's process: records the arguments, makes sure of the 64-bit mantissa that
-// exact conversions need, takes the user's decimal separator and sets the application title.
+// exact conversions need and sets the application title.
 void StartProcess(int argc, char** argv, std::u16string_view title);
 // Runs `form` until it has closed itself; gives the process's exit status, after writing the
 // reason of a failure to stderr as one line "<program>: <why>" (a Windows program without a

@@ -336,10 +336,9 @@ int RemoveStaleTemporaries(const std::u16string& target) {
   const std::u16string folder = slash == std::u16string::npos ? u"" : target.substr(0, slash + 1);
   const std::u16string name = target.substr(slash == std::u16string::npos ? 0 : slash + 1);
   if (name.empty()) return 0;
-  // The search also matches short (8.3) names, so each long name is checked exactly.
+  // Every name of the folder is looked at: a search pattern would also match short (8.3) names.
   WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileExW(W(folder + name + u".*.tmp"), FindExInfoBasic, &found,
-                              FindExSearchNameMatch, nullptr, 0);
+  HANDLE h = FindFirstFileW(W(folder + u"*"), &found);
   if (h == INVALID_HANDLE_VALUE) return 0;
   std::vector<std::u16string> stale;
   do {
