@@ -23,7 +23,7 @@ endif()
 if(NOT WIN32)
   add_test(NAME layers COMMAND bash ${CMAKE_SOURCE_DIR}/tests/layers/layers_check.sh)
   add_test(NAME package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/package_check.sh
-                                ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${CMAKE_CXX_COMPILER}
+                                ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} --flags
                                 "$<$<BOOL:${T418_SANITIZE}>:-fsanitize=address,undefined>")
   set_tests_properties(package PROPERTIES TIMEOUT 300)
 endif()
