@@ -51,6 +51,13 @@ def written(folder, exchange, original_id):
     return -1
 
 
+def replaced(exchange, original_id):
+    try:
+        return os.stat(exchange).st_ino != original_id[0]
+    except FileNotFoundError:
+        return None
+
+
 def crash(exe, folder, drawing):
     exchange = os.path.join(folder, "JWC_TEMP.TXT")
     shutil.copyfile(drawing, exchange)
@@ -69,6 +76,9 @@ def crash(exe, folder, drawing):
     points = [("time", whole_run * (i + 0.5) / 8) for i in range(8)]
     points += [("size", i / 12) for i in range(1, 13)]
     points += [("complete", 0.0), ("complete", 0.002), ("complete", 0.01)]
+    # And just after the replacement, seen as the exchange file's new inode: the flush to the disk
+    # before it takes an unknown time, so only this point is sure to fall after it.
+    points += [("replaced", 0.0)]
     outcomes = {"original": 0, "answer": 0}
     bad = []
     for kind, at in points:
@@ -83,6 +93,9 @@ def crash(exe, folder, drawing):
         begun = time.monotonic()
         if kind == "time":
             time.sleep(at)
+        elif kind == "replaced":
+            while proc.poll() is None and replaced(exchange, original_id) is False:
+                pass
         else:
             wanted = len(answer) * at if kind == "size" else len(answer)
             while proc.poll() is None and written(folder, exchange, original_id) < wanted:
