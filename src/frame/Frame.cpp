@@ -161,9 +161,10 @@ bool ToolForm::TakeRunLock() {
   if (const char* v = std::getenv("T418_LOCK_WAIT_MS"); v && *v) waitMs = std::atoi(v);
   switch (lock_.Acquire(folder_ + kLockFileName, waitMs)) {
     case platform::RunLock::Result::Locked:
-      // No other run writes the exchange file now: a temporary file of it is what a killed run
-      // left behind.
+      // No other run writes the exchange file or the position file now: a temporary file of
+      // either is what a killed run left behind.
       platform::RemoveStaleTemporaries(ExchangeFile());
+      if (!positionFile_.empty()) platform::RemoveStaleTemporaries(positionFile_);
       return true;
     case platform::RunLock::Result::Unavailable:
       // No lock file can be made here (a read-only folder): this run cannot replace the exchange

@@ -253,9 +253,10 @@ case $case_name in
     d=$(fresh stale)
     cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
     echo half >"$d/JWC_TEMP.TXT.0badf00d.tmp"
+    echo half >"$d/t418.dat.1234abcd.tmp"
     echo keep >"$d/victim.txt"
     ln -s victim.txt "$d/JWC_TEMP.TXT.0000beef.tmp"
-    for other in JWC_TEMP.TXT.0BADF00D.tmp JWC_TEMP.TXT.0badf00.tmp t418.dat.0badf00d.tmp notes.tmp; do
+    for other in JWC_TEMP.TXT.0BADF00D.tmp JWC_TEMP.TXT.0badf00.tmp t418.dat.0BADF00D.tmp notes.tmp; do
       echo keep >"$d/$other"
     done
     flock -o "$d/JWC_TEMP.TXT.lock" -c "touch '$work/held'; sleep 30" >/dev/null 2>&1 &
@@ -271,9 +272,10 @@ case $case_name in
     expect_status "stale temporaries" 0
     expect_file "stale temporaries" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
     [ ! -e "$d/JWC_TEMP.TXT.0badf00d.tmp" ] || fail "stale temporaries: the killed run's file stays"
+    [ ! -e "$d/t418.dat.1234abcd.tmp" ] || fail "stale temporaries: the position file's stays"
     [ -L "$d/JWC_TEMP.TXT.0000beef.tmp" ] || fail "stale temporaries: a link of that name went"
     [ "$(cat "$d/victim.txt")" = keep ] || fail "stale temporaries: the link's target changed"
-    for other in JWC_TEMP.TXT.0BADF00D.tmp JWC_TEMP.TXT.0badf00.tmp t418.dat.0badf00d.tmp notes.tmp; do
+    for other in JWC_TEMP.TXT.0BADF00D.tmp JWC_TEMP.TXT.0badf00.tmp t418.dat.0BADF00D.tmp notes.tmp; do
       [ -e "$d/$other" ] || fail "stale temporaries: $other went"
     done
     ;;
