@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: format-check check asan-check windows-check fuzz-check demo dist bench deps-build deps-test \
-	deps-dist deps-bench build clean
+	deps-dist deps-format deps-bench build clean
 
 deps-build:
 	scripts/install-deps.sh build
@@ -13,6 +13,9 @@ deps-test:
 
 deps-dist:
 	scripts/install-deps.sh dist
+
+deps-format:
+	scripts/install-deps.sh format
 
 deps-bench:
 	scripts/install-deps.sh bench
@@ -29,7 +32,7 @@ check: build windows-check
 windows-check: deps-test
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
-	ctest --test-dir build/windows --output-on-failure -R "^windows_tests$$"
+	ctest --preset windows
 
 asan-check: deps-test
 	cmake --preset asan
@@ -63,7 +66,7 @@ bench: deps-bench
 	scripts/bench.sh build/release
 
 # Every tracked C++ file as clang-format writes it.
-format-check: deps-test
+format-check: deps-format
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:

@@ -88,8 +88,8 @@ void BM_OpenTempFile(benchmark::State& state) {
     CheckStore(state, g);
     benchmark::DoNotOptimize(g.EntN);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.size));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntities));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(d.size));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntities));
   ReportPeak(state);
 }
 BENCHMARK(BM_OpenTempFile)->Unit(benchmark::kMillisecond);
@@ -106,8 +106,8 @@ void BM_ParseLines(benchmark::State& state) {
     benchmark::DoNotOptimize(g.EntN);
   }
   state.counters["allocs_per_entity"] = static_cast<double>(allocations) / kEntities;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kEntities));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntities));
   ReportPeak(state);
 }
 BENCHMARK(BM_ParseLines)->Unit(benchmark::kMillisecond);
@@ -124,7 +124,7 @@ void BM_SplitFields(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(fields);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
   ReportPeak(state);
 }
 BENCHMARK(BM_SplitFields)->Unit(benchmark::kMillisecond);

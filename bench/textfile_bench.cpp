@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
 #include "support/DrawingGen.h"
 #include "util/TextFile.h"
 
@@ -51,7 +51,7 @@ void Decode(benchmark::State& state, const std::string& bytes) {
     DecodeText(bytes, text, encoding);
     benchmark::DoNotOptimize(text.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
 void BM_DecodeAscii(benchmark::State& state) {
@@ -76,7 +76,7 @@ void Encode(benchmark::State& state, const std::string& bytes, bool utf8) {
     EncodeLines(lines.data(), lines.size(), utf8, out);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
 }
 
 void BM_EncodeAscii(benchmark::State& state) {

@@ -19,3 +19,11 @@ endif()
 if(WIN32 AND EXISTS ${CMAKE_SOURCE_DIR}/tests/win/CMakeLists.txt)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_BINARY_DIR}/win)
 endif()
+# The layering of the folders, and the installed package used from a project outside the tree.
+if(NOT WIN32)
+  add_test(NAME layers COMMAND bash ${CMAKE_SOURCE_DIR}/tests/layers/layers_check.sh)
+  add_test(NAME package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/package_check.sh
+                                ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} --flags
+                                "$<$<BOOL:${T418_SANITIZE}>:-fsanitize=address,undefined>")
+  set_tests_properties(package PROPERTIES TIMEOUT 300)
+endif()

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
 #include "util/TextFile.h"
 
 namespace {

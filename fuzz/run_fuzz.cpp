@@ -28,7 +28,7 @@
 
 #include "app/Rotation.h"
 #include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
 

@@ -9,6 +9,7 @@
 #   dist   what the release archives are built with: CMake, GCC, mingw-w64, python3
 #   fuzz   cmake, make and g++ (its C++ library), clang and its sanitizer and libFuzzer runtimes
 #          (libclang-rt-dev)
+#   format clang-format alone, for the format check
 #   bench  build, plus GNU time (peak memory of whole runs) and gnuplot (the plot of scripts/bench.sh)
 set -euo pipefail
 
@@ -25,6 +26,7 @@ for group in "$@"; do
       ;;
     dist) pkgs+=(cmake make g++ mingw-w64 python3) ;;
     fuzz) pkgs+=(cmake make g++ clang libclang-rt-dev) ;;
+    format) pkgs+=(clang-format) ;;
     bench) pkgs+=(cmake make g++ libgtest-dev libbenchmark-dev time gnuplot-nox) ;;
     *) echo "install-deps: unknown group $group" >&2; exit 2 ;;
   esac

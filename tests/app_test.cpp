@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "platform/system/Process.h"
 #include "support/Probe.h"
 #include "util/MyFunc.h"
 
@@ -56,7 +57,7 @@ std::string ReadBytes(const std::string& path) {
 }
 
 TEST(MainForm, LayoutOfTheFormAndItsControls) {
-  const platform::FormSpec f = MainFormSpec();
+  const platform::FormLayout f = MainFormLayout();
   EXPECT_EQ(f.caption, u"t418 - 図面回転");
   EXPECT_EQ(f.clientWidth, 236);
   EXPECT_EQ(f.clientHeight, 66);
@@ -79,7 +80,7 @@ TEST(MainForm, LayoutOfTheFormAndItsControls) {
   ASSERT_EQ(f.controls.size(), std::size(rows));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(i);
-    const platform::ControlSpec& c = f.controls[i];
+    const platform::ControlLayout& c = f.controls[i];
     EXPECT_EQ(c.kind, rows[i].kind);
     EXPECT_EQ(c.name, rows[i].name);
     EXPECT_EQ(c.parent, rows[i].parent);

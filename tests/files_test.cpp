@@ -1,7 +1,7 @@
 // The POSIX file services: a file replaced whole or not at all (every system call failed in turn
 // through the fault seam), reads that never block and take regular files only, overwriting in
 // place, the folder's run lock, and the answer of TJGdata::SaveTempFile when writing fails.
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <string>
 
 #include "exchange/JwwGaibu.h"
-#include "platform/FileFaults.h"
+#include "platform/system/PosixHooks.h"
 
 namespace {
 
@@ -97,6 +97,52 @@ TEST_F(Files, UncommittedFileLeavesNothingBehind) {
   platform::AtomicFile missingFolder;
   EXPECT_FALSE(missingFolder.Open(Path("none/answer.txt")));
   EXPECT_NE(missingFolder.Error().find("create"), std::string::npos);
+}
+
+// What a run killed while writing leaves: the next run removes exactly the regular files named as
+// AtomicFile names the temporaries of the exchange file, and nothing else.
+TEST_F(Files, StaleTemporariesOfTheTargetAreRemovedAndNothingElse) {
+  const std::set<std::string> kept = {"JWC_TEMP.TXT",
+                                      "JWC_TEMP.TXT.lock",
+                                      "JWC_TEMP.TXT.0123ABCD.tmp",
+                                      "JWC_TEMP.TXT.0123abc.tmp",
+                                      "JWC_TEMP.TXT.0123abcde.tmp",
+                                      "JWC_TEMP.TXT.0123abcg.tmp",
+                                      "JWC_TEMP.TXT.0123abcd.tmp.x",
+                                      "JWC_TEMP.TXT.0123abcd.TMP",
+                                      "JWC_TEMP.TXT-0123abcd.tmp",
+                                      "XJWC_TEMP.TXT.0123abcd.tmp",
+                                      "jwc_temp.txt.0123abcd.tmp",
+                                      "t418.dat.0123abcd.tmp",
+                                      "victim.txt"};
+  for (const std::string& name : kept) Make(name.c_str(), "keep");
+  Make("JWC_TEMP.TXT.0123abcd.tmp", "half an answer");
+  Make("JWC_TEMP.TXT.ffffffff.tmp", "");
+  // Links, folders and FIFOs of that name are not what a killed run leaves: they stay.
+  fs::create_symlink(dir_ / "victim.txt", dir_ / "JWC_TEMP.TXT.11111111.tmp");
+  fs::create_directory(dir_ / "JWC_TEMP.TXT.22222222.tmp");
+  ASSERT_EQ(mkfifo((dir_ / "JWC_TEMP.TXT.33333333.tmp").c_str(), 0644), 0);
+  EXPECT_EQ(platform::RemoveStaleTemporaries(Path("JWC_TEMP.TXT")), 2);
+  std::set<std::string> left = kept;
+  left.insert(
+      {"JWC_TEMP.TXT.11111111.tmp", "JWC_TEMP.TXT.22222222.tmp", "JWC_TEMP.TXT.33333333.tmp"});
+  EXPECT_EQ(Names(), left);
+  EXPECT_EQ(Slurp("victim.txt"), "keep");
+  EXPECT_EQ(platform::RemoveStaleTemporaries(Path("JWC_TEMP.TXT")), 0);
+  EXPECT_EQ(platform::RemoveStaleTemporaries(Path("none/JWC_TEMP.TXT")), 0);
+
+  // The names AtomicFile really makes are matched: the temporary of an open file is taken, as it
+  // would be after its process was killed, and the file then cannot be committed.
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  platform::AtomicFile f;
+  ASSERT_TRUE(f.Open(Path("JWC_TEMP.TXT")));
+  ASSERT_TRUE(f.Append("half"));
+  EXPECT_EQ(Names().size(), 1u);
+  EXPECT_EQ(platform::RemoveStaleTemporaries(Path("JWC_TEMP.TXT")), 1);
+  EXPECT_TRUE(Names().empty());
+  EXPECT_FALSE(f.Commit());
+  EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(Files, LinksAndFifosAreReplacedNeverWrittenThrough) {

@@ -10,7 +10,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwLines.h"
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
 #include "support/Probe.h"
 #include "util/TextFile.h"
 

@@ -1,7 +1,5 @@
 // The POSIX platform layer: files, the locale's code page and decimal separator, the arguments,
 // the x87 precision, the Escape key and the headless main window.
-#include "platform/Platform.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +13,14 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
+#include "platform/system/Keyboard.h"
+#include "platform/system/PosixHooks.h"
+#include "platform/system/Precision.h"
+#include "platform/system/Process.h"
+#include "platform/window/MainForm.h"
 
 namespace {
 
@@ -251,9 +257,9 @@ class Recorder : public platform::FormHandler {
 };
 
 TEST(PlatformWindow, HeadlessWindowKeepsItsState) {
-  platform::FormSpec layout;
+  platform::FormLayout layout;
   layout.caption = u"t418 - 図面回転";
-  platform::ControlSpec label;
+  platform::ControlLayout label;
   label.kind = platform::ControlKind::Label;
   label.caption = u"LabelM";
   layout.controls.push_back(label);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
 #include "support/Probe.h"
 #include "util/TextFile.h"
 
@@ -40,7 +40,8 @@ std::string Repeat(const std::string& body, int times) {
   static const char* kBreaks[] = {"\r\n", "\n", "\r"};
   std::string out;
   for (int r = 0; r < times; ++r)
-    for (std::size_t i = 0; i < lines.size(); ++i) out += lines[i] + kBreaks[(r + i / 7) % 3];
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      out += lines[i] + kBreaks[(static_cast<std::size_t>(r) + i / 7) % 3];
   return out;
 }
 

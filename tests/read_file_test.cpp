@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
 

@@ -192,7 +192,8 @@ TEST(RoundTrip, WrittenDrawingReadBackIsWrittenTheSame) {
       const Lines second = Emit(reread, curves);
 
       const std::size_t common = std::min(first.size(), second.size());
-      const auto diff = std::mismatch(first.begin(), first.begin() + common, second.begin());
+      const auto diff = std::mismatch(
+          first.begin(), first.begin() + static_cast<std::ptrdiff_t>(common), second.begin());
       ASSERT_EQ(diff.first - first.begin(), static_cast<std::ptrdiff_t>(common))
           << "first difference: " << testing::PrintToString(*diff.first) << " became "
           << testing::PrintToString(*diff.second);

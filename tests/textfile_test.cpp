@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
 
 namespace {
 
@@ -377,7 +378,8 @@ TEST(TextFile, WesternCodePageRoundTripsAllBytes) {
   ASSERT_EQ(text.size(), 255u);
   EXPECT_EQ(text[0x80 - 1], u'\u20AC');
   EXPECT_EQ(text[0xE9 - 1], u'é');
-  for (int hole : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) EXPECT_EQ(text[hole - 1], hole);
+  for (int hole : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    EXPECT_EQ(text[static_cast<std::size_t>(hole - 1)], hole);
   std::string back;
   platform::Utf16ToAnsi(text, back);
   EXPECT_EQ(back, all);

@@ -3,6 +3,7 @@
 
 #include "app/Rotation.h"
 #include "app/Unit1.h"
+#include "platform/system/Process.h"
 #include "util/MyFunc.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 

@@ -3,7 +3,8 @@
 
 #include <utility>
 
-#include "platform/Platform.h"
+#include "platform/system/Files.h"
+#include "platform/system/Keyboard.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/Platform.h"
+#include "platform/system/Precision.h"
 
 unsigned WorkerCount() {
   if (const char* v = std::getenv("T418_THREADS"); v && *v) {

@@ -1,14 +1,15 @@
 // The codec keeps ASCII on a fast path: a large drawing is almost all ASCII, so runs of bytes below
 // 0x80 are widened (or narrowed) directly, and only the stretches holding other characters go to
 // the UTF-8 converter or to the platform's code page conversion. The UTF-8 and UTF-16 forms are
-// decoded here and in util/Unicode.cpp, never by the operating system, so every system reads a
-// file alike; only the ANSI code page is the system's.
+// decoded here and by the Unicode codec (unicode/Unicode.h), never by the operating system, so
+// every system reads a file alike; only the ANSI code page is the system's.
 #include "util/TextFile.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "util/Unicode.h"
+#include "platform/system/CodePage.h"
+#include "unicode/Unicode.h"
 
 namespace {
 

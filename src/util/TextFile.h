@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Platform.h"
+#include "platform/system/Files.h"
 
 enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/JwwRules.h"
+#include "exchange/JwwTolerance.h"
 #include "util/MyFunc.h"
 #include "view/SvgText.h"
 
 namespace view {
 namespace {
 
-// The output side's tolerance: points closer than this coincide, values at most this vanish.
-constexpr double kEps = 1e-10;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
 
@@ -22,12 +22,13 @@ struct Pt {
   double x = 0.0, y = 0.0;
 };
 
+// What is drawn is what the library would write: its tolerance (exchange/JwwTolerance.h) and its
+// rules for each kind (exchange/JwwRules.h).
 bool Coincide(Pt a, Pt b) {
-  return std::fabs(a.x - b.x) < kEps && std::fabs(a.y - b.y) < kEps;
+  return jww::Coincide(a.x, a.y, b.x, b.y);
 }
-bool Vanishes(double v) {
-  return std::fabs(v) <= kEps;
-}
+using jww::TooSmall;
+using jww::Vanishes;
 Pt Turned(Pt p, double radians) {
   const double c = std::cos(radians), s = std::sin(radians);
   return {p.x * c - p.y * s, p.x * s + p.y * c};
@@ -295,7 +296,7 @@ void Painter::EllipseOutline(const Ellipse& e, const Stroke* s, const std::int32
 }
 
 void Painter::Arc(const TJwwEntArc& a) {
-  if (a.cr <= kEps || Vanishes(a.he)) return;
+  if (!jww::RadiusAccepted(a.cr) || !jww::FlatnessAccepted(a.he)) return;
   const Ellipse e{{a.cx, a.cy}, a.cr, a.cr * a.he, a.ka * kDeg};
   const Stroke s = LineStroke(a.att);
   double sweep = std::fmod(a.ea - a.sa, 360.0);
@@ -321,7 +322,7 @@ void Painter::Arc(const TJwwEntArc& a) {
 void Painter::CircularSolid(const TJwwEntAttr& att, std::int32_t packed, double cx, double cy,
                             double cr, double he, double ka, double sa, double da, double ri,
                             bool segment) {
-  if (cr <= kEps || Vanishes(he)) return;
+  if (!jww::RadiusAccepted(cr) || !jww::FlatnessAccepted(he)) return;
   const std::int32_t rgb = SolidColour(att, packed);
   const Ellipse outer{{cx, cy}, cr, cr * he, ka};
   const Ellipse inner{{cx, cy}, ri, ri * he, ka};
@@ -367,24 +368,15 @@ void Painter::CircularSolid(const TJwwEntAttr& att, std::int32_t packed, double 
 
 void Painter::Solid4(const TJwwEntSld4& s) {
   const Pt p1{s.x1, s.y1}, p2{s.x2, s.y2}, p3{s.x3, s.y3}, p4{s.x4, s.y4};
+  const Pt corners[] = {p1, p2, p3, p4};
+  const jww::QuadReduction q = jww::ReduceQuad(s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4);
   std::vector<Pt> pts;
-  if (Coincide(p1, p2)) {
-    pts = {p1, p3, p4};
-  } else if (Coincide(p3, p1)) {
-    return;
-  } else if (Coincide(p4, p1)) {
-    pts = {p1, p2, p3};
-  } else if (Coincide(p3, p2)) {
-    pts = {p1, p2, p4};
-  } else if (Coincide(p4, p2)) {
-    return;
-  } else if (Coincide(p4, p3)) {
-    pts = {p1, p2, p3};
-  } else {
+  if (q.form == jww::QuadReduction::kQuad) {
     pts = {p1, p2, p3, p4};
-  }
-  if (pts.size() == 3 &&
-      (Coincide(pts[0], pts[1]) || Coincide(pts[1], pts[2]) || Coincide(pts[2], pts[0]))) {
+  } else if (q.form == jww::QuadReduction::kTriangle) {
+    for (int c : q.corners) pts.push_back(corners[c]);
+    if (!jww::TriangleAccepted(pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y)) return;
+  } else {
     return;
   }
   Polygon(pts, SolidColour(s.att, s.Color));
@@ -393,13 +385,12 @@ void Painter::Solid4(const TJwwEntSld4& s) {
 // A text as the host places it: from (x1, y1) in the direction (x2, y2), character height mh,
 // width mw and spacing md; kind 1 is written in a column running down from the start point.
 void Painter::Text(const TJwwEntText& t, const std::u16string& st, bool imageFrame) {
-  if (Vanishes(t.x2) && Vanishes(t.y2)) return;
-  if (StripBlanks(st).empty()) return;
+  if (!jww::TextAccepted(t.x2, t.y2, st)) return;
   const std::int32_t rgb = Colours()(t.att.Col);
   if (imageFrame && st.starts_with(u"^@BM") && ImageFrame(t, rgb)) return;
   const double h = t.mh;
-  if (!(h > kEps) || !std::isfinite(h)) return;
-  const double w = t.mw > kEps && std::isfinite(t.mw) ? t.mw : h;
+  if (TooSmall(h) || !std::isfinite(h)) return;
+  const double w = !TooSmall(t.mw) && std::isfinite(t.mw) ? t.mw : h;
   const double md = std::isfinite(t.md) ? t.md : 0.0;
   const double angle = std::atan2(t.y2, t.x2);
   const bool vertical = t.no == 1;
@@ -418,7 +409,7 @@ void Painter::Text(const TJwwEntText& t, const std::u16string& st, bool imageFra
   *out_ += ") rotate(";
   N(-angle / kDeg);
   *out_ += ')';
-  if (std::fabs(w - h) > kEps) {
+  if (!Vanishes(w - h)) {
     *out_ += " scale(";
     N(w / h);
     *out_ += " 1)";
@@ -443,7 +434,7 @@ bool Painter::ImageFrame(const TJwwEntText& t, std::int32_t rgb) {
   std::int32_t n7, n8, n9;
   ParseImageText(t.st, name, f[0], f[1], f[2], f[3], f[4], f[5], n7, n8, n9);
   const double w = f[0], h = f[1], angle = f[5];
-  if (!(w > kEps) || !(h > kEps) || !std::isfinite(w) || !std::isfinite(h) ||
+  if (TooSmall(w) || TooSmall(h) || !std::isfinite(w) || !std::isfinite(h) ||
       !std::isfinite(angle)) {
     return true;
   }
@@ -486,8 +477,8 @@ bool Painter::ImageFrame(const TJwwEntText& t, std::int32_t rgb) {
 // Marks are symbols of a fixed size on the screen (the scale multiplies it), turned by their
 // angle; the code picks the symbol, negative codes fill it.
 void Painter::Mark(Pt p, double bai, double ang, std::int32_t cod, std::int32_t rgb) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (Vanishes(bai) || !std::isfinite(bai)) bai = 1.0;
+  cod = jww::MarkCode(cod);
+  bai = std::isfinite(bai) ? jww::MarkScale(bai) : 1.0;
   if (!std::isfinite(ang)) ang = 0.0;
   extent_.Add(p);
   if (!out_) return;
@@ -564,7 +555,7 @@ void Painter::Entity(const TJwwEntNo& e) {
       }
       break;
     case 2:
-      if (auto* c = Record(g_.EntCirc, g_.EntCircN, i); c && c->cr > kEps) {
+      if (auto* c = Record(g_.EntCirc, g_.EntCircN, i); c && jww::RadiusAccepted(c->cr)) {
         const Stroke s = LineStroke(c->att);
         EllipseOutline({{c->cx, c->cy}, c->cr, c->cr, 0.0}, &s, nullptr);
       }
@@ -596,14 +587,10 @@ void Painter::Entity(const TJwwEntNo& e) {
     case 7:
       if (auto* d = Record(g_.EntDim, g_.EntDimN, i)) {
         const Pt a{d->lin.x1, d->lin.y1}, b{d->lin.x2, d->lin.y2};
-        if (Coincide(a, b) || (Vanishes(d->txt.x2) && Vanishes(d->txt.y2))) break;
+        if (!jww::DimAccepted(a.x, a.y, b.x, b.y, d->txt.x2, d->txt.y2)) break;
         Line(a, b, LineStroke(d->lin.att));
         std::u16string st = d->txt.st;
-        if (StripBlanks(st).empty()) {
-          const Extended len = PointDistance(a.x, a.y, b.x, b.y);
-          const Extended step = 1e-10L;  // the length to ten decimals, halves upward
-          st = FloatToText(static_cast<double>(std::trunc(len / step + 0.5L) * step));
-        }
+        if (jww::IsBlankText(st)) st = FloatToText(jww::MeasuredLength(a.x, a.y, b.x, b.y));
         Text(d->txt, st, false);
       }
       break;
@@ -619,7 +606,7 @@ void Painter::Entity(const TJwwEntNo& e) {
     case 10:
       if (auto* s = Record(g_.EntSld3, g_.EntSld3N, i)) {
         const Pt p1{s->x1, s->y1}, p2{s->x2, s->y2}, p3{s->x3, s->y3};
-        if (Coincide(p1, p2) || Coincide(p2, p3) || Coincide(p3, p1)) break;
+        if (!jww::TriangleAccepted(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y)) break;
         Polygon({p1, p2, p3}, SolidColour(s->att, s->Color));
       }
       break;
@@ -630,8 +617,8 @@ void Painter::Entity(const TJwwEntNo& e) {
     case 13:
       if (auto* s = e.yn == 12 ? Record(g_.EntSldC, g_.EntSldCN, i)
                                : Record(g_.EntSldE, g_.EntSldEN, i)) {
-        const bool known = e.yn == 12 ? (s->fl == 0 || s->fl == 5 || s->fl == 100 || s->fl == -1)
-                                      : (s->fl == 0 || s->fl == 100);
+        const bool known =
+            e.yn == 12 ? jww::SolidCCodeAccepted(s->fl) : jww::SolidDCodeAccepted(s->fl);
         if (!known) break;
         CircularSolid(s->att, s->Color, s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, 0.0,
                       s->fl == 100);
@@ -641,7 +628,7 @@ void Painter::Entity(const TJwwEntNo& e) {
     case 15:
       if (auto* s = e.yn == 14 ? Record(g_.EntSldO, g_.EntSldON, i)
                                : Record(g_.EntSldG, g_.EntSldGN, i)) {
-        if (s->ri <= kEps || s->ri >= s->cr - kEps) break;
+        if (!jww::RingRadiiAccepted(s->cr, s->ri)) break;
         CircularSolid(s->att, s->Color, s->cx, s->cy, s->cr, s->he, s->ka, s->sa, s->da, s->ri,
                       false);
       }

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "util/Unicode.h"
+#include "unicode/Unicode.h"
 
 namespace view {
 

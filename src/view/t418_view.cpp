@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
-#include "util/Unicode.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
+#include "platform/system/Process.h"
+#include "unicode/Unicode.h"
 #include "view/DrawingSvg.h"
 
 namespace {

@@ -117,6 +117,31 @@ def crash(exe, folder, drawing):
           (len(points), outcomes["original"], outcomes["answer"], len(bad)))
     if outcomes["original"] == 0 or outcomes["answer"] == 0:
         bad.append("the kills did not fall on both sides of the replacement")
+
+    # A run killed halfway through its write leaves its temporary file; the next run, holding the
+    # folder's lock, removes it and answers as usual.
+    for t in temporaries(folder):
+        os.remove(t)
+    shutil.copyfile(drawing, exchange)
+    st = os.stat(exchange)
+    original_id = (st.st_ino, st.st_size, st.st_mtime_ns)
+    proc = subprocess.Popen([os.path.join(folder, "t418"), "30", "1"], cwd="/",
+                            env={**os.environ, "LC_ALL": "C"}, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    while proc.poll() is None and written(folder, exchange, original_id) < len(answer) / 2:
+        pass
+    proc.send_signal(signal.SIGKILL)
+    proc.wait()
+    stale = temporaries(folder)
+    if not stale:
+        bad.append("a kill halfway through the write left no temporary file")
+    shutil.copyfile(drawing, exchange)
+    done = run(folder, "30", "1")
+    if done.returncode != 0 or read(exchange) != answer:
+        bad.append("the run after a kill did not answer: %s" % done.stderr.decode())
+    if temporaries(folder):
+        bad.append("the run after a kill left %s" % temporaries(folder))
+    print("a kill left %d temporary files; the next run removed them" % len(stale))
     return bad
 
 

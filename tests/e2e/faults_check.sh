@@ -3,7 +3,8 @@
 # in the places of its files, and another run holding the folder's lock. Each case checks what the
 # host gets back (the answer, "hq", or its own drawing untouched), the exit status, the reason on
 # stderr, and that no temporary file is left behind.
-# Usage: faults_check.sh EXECUTABLE CASE   (CASE: full_disk, read_only, links, fifos, lock_wait)
+# Usage: faults_check.sh EXECUTABLE CASE
+#   CASE: full_disk, read_only, links, fifos, lock_wait, stale_temporaries
 # Exit 77: skipped (the case needs what this machine cannot give; the reason is printed).
 set -euo pipefail
 exe=$(readlink -f "$1")
@@ -243,6 +244,40 @@ case $case_name in
     expect_file "lock released" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
     wait "$holder" 2>/dev/null || true
     holder=
+    ;;
+
+  stale_temporaries)
+    command -v flock >/dev/null || { echo "SKIP: flock (util-linux) is needed"; exit 77; }
+    # What killed runs left: only regular files named exactly as the exchange file's temporaries
+    # are removed, and only by a run that holds the folder's lock.
+    d=$(fresh stale)
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    echo half >"$d/JWC_TEMP.TXT.0badf00d.tmp"
+    echo half >"$d/t418.dat.1234abcd.tmp"
+    echo keep >"$d/victim.txt"
+    ln -s victim.txt "$d/JWC_TEMP.TXT.0000beef.tmp"
+    for other in JWC_TEMP.TXT.0BADF00D.tmp JWC_TEMP.TXT.0badf00.tmp t418.dat.0BADF00D.tmp notes.tmp; do
+      echo keep >"$d/$other"
+    done
+    flock -o "$d/JWC_TEMP.TXT.lock" -c "touch '$work/held'; sleep 30" >/dev/null 2>&1 &
+    holder=$!
+    for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.05; done
+    run "$d" T418_LOCK_WAIT_MS=300 -- 90
+    expect_status "lock held" fail
+    [ -e "$d/JWC_TEMP.TXT.0badf00d.tmp" ] || fail "lock held: a run without the lock removed a temporary"
+    kill "$holder"
+    wait "$holder" 2>/dev/null || true
+    holder=
+    run "$d" -- 90
+    expect_status "stale temporaries" 0
+    expect_file "stale temporaries" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
+    [ ! -e "$d/JWC_TEMP.TXT.0badf00d.tmp" ] || fail "stale temporaries: the killed run's file stays"
+    [ ! -e "$d/t418.dat.1234abcd.tmp" ] || fail "stale temporaries: the position file's stays"
+    [ -L "$d/JWC_TEMP.TXT.0000beef.tmp" ] || fail "stale temporaries: a link of that name went"
+    [ "$(cat "$d/victim.txt")" = keep ] || fail "stale temporaries: the link's target changed"
+    for other in JWC_TEMP.TXT.0BADF00D.tmp JWC_TEMP.TXT.0badf00.tmp t418.dat.0BADF00D.tmp notes.tmp; do
+      [ -e "$d/$other" ] || fail "stale temporaries: $other went"
+    done
     ;;
 
   *)

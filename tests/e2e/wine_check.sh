@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every case of cases.txt with the Windows executable under wine, on a virtual X display, in
 # a fresh wine prefix and a Japanese locale (so that the ANSI code page is 932, as on the host's
-# machines): the answers must be byte for byte the expected ones, which the native tool meets too.
+# machines): the answers must be byte for byte the expected ones, which the native tool meets too;
+# so must those of the example t418-move built beside it.
 # A few cases run once more without a display, where no window can be made.
 # Usage: wine_check.sh T418_EXE   Exit 77: wine, xvfb-run or the executable is missing.
 set -euo pipefail
@@ -39,6 +40,19 @@ for c in $(echo $cases); do
     *) failed=\$((failed + 1)); echo "FAILED: \$c" ;;
   esac
 done
+# The example tool on the frame, built beside the executable, gives the same answers.
+move="$(dirname "$exe")/examples/t418-move.exe"
+if [ -f "\$move" ]; then
+  for c in move_all move_digits move_current; do
+    if bash "$here/../../examples/tests/run_example.sh" "\$move" "\$c"; then
+      passed=\$((passed + 1))
+    else
+      failed=\$((failed + 1)); echo "FAILED: t418-move \$c"
+    fi
+  done
+else
+  skipped=\$((skipped + 1)); echo "skipped: no t418-move.exe beside the executable"
+fi
 # Without a display no window can be made: the run must still write the same answer, status 0.
 for c in line_90 kinds_cp932 position_120 position_five_lines; do
   out=\$(env -u DISPLAY WINEDEBUG=err+winediag bash "$here/run_case.sh" "$exe" "\$c" 2>&1) && status=0 || status=\$?

@@ -1,11 +1,16 @@
 // Process and file services on Windows: the ANSI code page wine takes from the Japanese locale,
 // the x87 precision, the decimal separator, the executable's path and arguments, and the files.
+#include "platform/system/Process.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Files.h"
+#include "platform/system/Locale.h"
+#include "platform/system/Precision.h"
 #include "util/TextFile.h"
 
 namespace {
@@ -38,6 +43,13 @@ TEST(WinProcess, DecimalSeparatorAndExecutable) {
   ASSERT_GT(exe.size(), name.size());
   EXPECT_EQ(exe.substr(exe.size() - name.size()), name);
   EXPECT_EQ(exe[1], u':');
+}
+
+// A tool must never stop in a system dialog while the host waits for it.
+TEST(WinProcess, NoSystemErrorDialogs) {
+  platform::InitProcess(0, nullptr);
+  constexpr UINT kQuiet = SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
+  EXPECT_EQ(GetErrorMode() & kQuiet, kQuiet);
 }
 
 TEST(WinProcess, ArgumentsComeFromTheCommandLine) {
@@ -155,6 +167,31 @@ TEST_F(WinFiles, RunLockIsExclusiveAndItsWaitBounded) {
   second.Release();
   ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"sub").c_str()), nullptr));
   EXPECT_EQ(first.Acquire(Path(u"sub"), 0), platform::RunLock::Result::Unavailable);
+}
+
+// What a killed run left: only files named exactly as the exchange file's temporaries go. (Names
+// that differ only in case are one file here.)
+TEST_F(WinFiles, StaleTemporariesOfTheTargetAreRemovedAndNothingElse) {
+  const char16_t* kept[] = {u"JWC_TEMP.TXT.0123abc.tmp", u"JWC_TEMP.TXT.0123abcde.tmp",
+                            u"JWC_TEMP.TXT.0123abcg.tmp", u"t418.dat.0123abcd.tmp"};
+  for (const char16_t* name : kept) ASSERT_TRUE(platform::WriteFileBytes(Path(name), "keep"));
+  ASSERT_TRUE(platform::WriteFileBytes(Path(u"JWC_TEMP.TXT.0123abcd.tmp"), "half"));
+  ASSERT_TRUE(CreateDirectoryW(
+      reinterpret_cast<const wchar_t*>(Path(u"JWC_TEMP.TXT.22222222.tmp").c_str()), nullptr));
+  {
+    platform::AtomicFile open;
+    ASSERT_TRUE(open.Open(Path(u"JWC_TEMP.TXT")));
+    ASSERT_TRUE(open.Append("half"));
+    // The open temporary cannot be deleted on Windows while its handle is open: only the other.
+    EXPECT_EQ(platform::RemoveStaleTemporaries(Path(u"JWC_TEMP.TXT")), 1);
+  }
+  EXPECT_FALSE(platform::FileExists(Path(u"JWC_TEMP.TXT.0123abcd.tmp")));
+  for (const char16_t* name : kept) {
+    EXPECT_TRUE(platform::FileExists(Path(name)));
+    platform::RemoveFile(Path(name));
+  }
+  EXPECT_EQ(FilesIn(dir_), 0);
+  RemoveDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"JWC_TEMP.TXT.22222222.tmp").c_str()));
 }
 
 }  // namespace

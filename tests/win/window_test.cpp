@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/Platform.h"
+#include "platform/window/MainForm.h"
 
 namespace {
 
 using platform::ControlKind;
-using platform::FormSpec;
+using platform::FormLayout;
 
 // The tool's own main form; the keyboard and state tests also use it with a recording handler.
-FormSpec MainForm() {
-  return MainFormSpec();
+FormLayout MainForm() {
+  return MainFormLayout();
 }
 constexpr int kLabel = kLabelM, kOk = kButton1, kCancel = kButton2;
 

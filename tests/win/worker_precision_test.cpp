@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
-#include "platform/Platform.h"
+#include "platform/system/Precision.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 

@@ -1,9 +1,3 @@
-// POSIX implementation of the platform layer: process and file services, the ANSI code page,
-// the Escape key and the headless main window.
-//
-// Paths, the executable's name and the arguments are UTF-8 on Linux: the conversions use the same
-// UTF-8 codec as the text files, so an argument naming a file reaches that file.
-//
 // The ANSI code page on Linux: chosen from the locale name, converted with the C library's iconv.
 //
 // The aim is the text Windows gives for the same bytes. Single-byte code pages are turned into a
@@ -14,169 +8,20 @@
 // Windows maps into the private use area from a table; an undecodable byte becomes U+FFFD and
 // decoding resumes at the next byte, so a broken lead byte never swallows the ASCII character
 // after it.
-//
-// The Escape key on Linux: the X server's keyboard state, read with XQueryKeymap. libX11 is loaded
-// at first use, so the tool and its tests neither build nor run against X11; without the library
-// or a reachable display the key is never down. The connection stays open for the process, since
-// the re-emission asks every hundred entities.
-#include <dlfcn.h>
 #include <iconv.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
-#include "util/Unicode.h"
-
-namespace platform {
-namespace {
-
-std::vector<std::u16string> g_args;
-std::u16string g_title;
-bool g_separatorRead = false;
-char16_t g_separator = u'.';
-
-std::u16string FromNative(std::string_view bytes) {
-  std::u16string out;
-  Utf8ToUtf16(bytes, out);
-  return out;
-}
-
-void ReadDecimalSeparator() {
-  if (g_separatorRead) return;
-  g_separatorRead = true;
-  g_separator = DecimalSeparatorOfLocale("");
-}
-
-}  // namespace
-
-void InitProcess(int argc, char** argv) {
-  g_args.clear();
-  for (int i = 1; i < argc && argv; ++i) g_args.push_back(FromNative(argv[i] ? argv[i] : ""));
-  ReadDecimalSeparator();
-}
-
-std::u16string ExecutablePath() {
-  std::string buf(256, '\0');
-  for (;;) {
-    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < buf.size())
-      return FromNative({buf.data(), static_cast<std::size_t>(n)});
-    buf.resize(buf.size() * 2);
-  }
-}
-
-std::vector<std::u16string> CommandLineArguments() {
-  return g_args;
-}
-
-char16_t UserDecimalSeparator() {
-  ReadDecimalSeparator();
-  return g_separator;
-}
-
-bool EnsureExtendedPrecision() {
-#if defined(__x86_64__) || defined(__i386__)
-  // Precision control is bits 8 and 9 of the x87 control word; 3 selects the 64-bit mantissa.
-  unsigned short cw = 0;
-  __asm__ volatile("fnstcw %0" : "=m"(cw));
-  if ((cw & 0x300) != 0x300) {
-    cw = static_cast<unsigned short>(cw | 0x300);
-    __asm__ volatile("fldcw %0" : : "m"(cw));
-    __asm__ volatile("fnstcw %0" : "=m"(cw));
-  }
-  return (cw & 0x300) == 0x300;
-#else
-  return false;
-#endif
-}
-
-// --- headless main window ------------------------------------------------------------------------
-
-struct Window::Impl {
-  FormSpec layout;
-  FormHandler* handler;
-  std::vector<std::u16string> captions;
-  bool minimized = false, closed = false, shown = false;
-  int left = 0, top = 0;
-};
-
-Window::Window(const FormSpec& layout, FormHandler& handler) : impl_(std::make_unique<Impl>()) {
-  impl_->layout = layout;
-  impl_->handler = &handler;
-  for (const auto& c : layout.controls) impl_->captions.push_back(c.caption);
-}
-Window::~Window() = default;
-void Window::SetMinimized() {
-  impl_->minimized = true;
-}
-bool Window::Minimized() const {
-  return impl_->minimized;
-}
-int Window::Left() const {
-  return impl_->left;
-}
-int Window::Top() const {
-  return impl_->top;
-}
-void Window::SetLeft(int left) {
-  impl_->left = left;
-}
-void Window::SetTop(int top) {
-  impl_->top = top;
-}
-std::u16string Window::Caption() const {
-  return impl_->layout.caption;
-}
-void Window::SetControlCaption(int i, std::u16string_view caption) {
-  if (i >= 0 && static_cast<std::size_t>(i) < impl_->captions.size())
-    impl_->captions[static_cast<std::size_t>(i)] = caption;
-}
-std::u16string Window::ControlCaption(int i) const {
-  if (i >= 0 && static_cast<std::size_t>(i) < impl_->captions.size())
-    return impl_->captions[static_cast<std::size_t>(i)];
-  return {};
-}
-void Window::Close() {
-  if (impl_->closed) return;
-  impl_->closed = true;
-  impl_->handler->FormClose();
-}
-bool Window::Closed() const {
-  return impl_->closed;
-}
-void* Window::NativeHandle() const {
-  return nullptr;
-}
-
-void SetApplicationTitle(std::u16string_view title) {
-  g_title = title;
-}
-std::u16string ApplicationTitle() {
-  return g_title;
-}
-
-int RunApplication(Window& main) {
-  Window::Impl& w = *main.impl_;
-  if (!w.shown) {
-    w.shown = true;
-    w.handler->FormShow();
-  }
-  return 0;
-}
-
-}  // namespace platform
-
-// --- the ANSI code page -------------------------------------------------------------------------
+#include "platform/system/CodePage.h"
+#include "platform/system/PosixHooks.h"
+#include "unicode/Unicode.h"
 
 namespace platform {
 namespace {
@@ -288,7 +133,8 @@ void BuildSingleByte(Converter& cv) {
   for (int b = 255; b >= 0; --b) cv.reverse[cv.table[b]] = static_cast<std::uint16_t>(b + 1);
   // A character that two bytes share is written as the byte that stands for it by number.
   for (int b = 0; b < 256; ++b)
-    if (cv.table[b] == b) cv.reverse[b] = static_cast<std::uint16_t>(b + 1);
+    if (cv.table[b] == b)
+      cv.reverse[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(b + 1);
 }
 
 // The user-defined cells of the double-byte code pages: two-byte codes that Windows maps onto the
@@ -328,7 +174,7 @@ void BuildUserCells(Converter& cv) {
   cv.cellUnit = std::make_unique<char16_t[]>(0x10000);
   cv.unitCell = std::make_unique<std::uint16_t[]>(kPrivateLast - kPrivateFirst + 1);
   auto put = [&](int code, char16_t unit) {
-    cv.cellUnit[code] = unit;
+    cv.cellUnit[static_cast<std::size_t>(code)] = unit;
     cv.unitCell[unit - kPrivateFirst] = static_cast<std::uint16_t>(code);
   };
   for (const CellRows& r : kCellRows) {
@@ -343,7 +189,7 @@ void BuildUserCells(Converter& cv) {
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       const int code = lead * 256 + trail;
-      if (trail == 0x7F || cv.cellUnit[code]) continue;
+      if (trail == 0x7F || cv.cellUnit[static_cast<std::size_t>(code)]) continue;
       const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       char16_t c;
       if (!DecodeOne(cv, bytes, 2, c)) put(code, unit++);
@@ -353,7 +199,7 @@ void BuildUserCells(Converter& cv) {
 
 bool UserCell(const Converter& cv, unsigned char lead, unsigned char trail, char16_t& c) {
   if (!cv.cellUnit) return false;
-  const char16_t u = cv.cellUnit[lead * 256 + trail];
+  const char16_t u = cv.cellUnit[lead * 256u + trail];
   if (!u) return false;
   c = u;
   return true;
@@ -621,18 +467,6 @@ std::string_view CtypeLocaleName() {
   return {};
 }
 
-char16_t DecimalSeparatorOfLocale(const char* localeName) {
-  char16_t sep = u'.';
-  if (std::setlocale(LC_NUMERIC, localeName)) {
-    const char* point = std::localeconv()->decimal_point;
-    std::u16string u;
-    Utf8ToUtf16(point ? point : "", u);
-    if (u.size() == 1 && u[0] != 0xFFFD) sep = u[0];
-  }
-  std::setlocale(LC_NUMERIC, "C");
-  return sep;
-}
-
 int AnsiCodePage() {
   if (g_fixedCodePage) return g_fixedCodePage;
   static const int system = CodePageForLocale(CtypeLocaleName());
@@ -653,7 +487,7 @@ void AnsiToUtf16(std::string_view bytes, std::u16string& out) {
     const std::size_t base = out.size();
     out.resize(base + bytes.size());
     char16_t* dst = out.data() + base;
-    for (unsigned char b : bytes) *dst++ = cv.table[b];
+    for (char b : bytes) *dst++ = cv.table[static_cast<unsigned char>(b)];
   }
 }
 
@@ -681,55 +515,6 @@ void Utf16ToAnsi(std::u16string_view text, std::string& out) {
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
   }
-}
-
-}  // namespace platform
-
-// --- the Escape key -----------------------------------------------------------------------------
-
-namespace platform {
-namespace {
-
-// The few libX11 entry points used, declared from their documented C signatures (Display* as an
-// opaque pointer, KeySym as unsigned long, KeyCode as unsigned char).
-using OpenDisplayFn = void* (*)(const char*);
-using KeysymToKeycodeFn = unsigned char (*)(void*, unsigned long);
-using QueryKeymapFn = int (*)(void*, char*);
-
-constexpr unsigned long kEscapeKeysym = 0xff1b;
-
-struct XKeyboard {
-  void* display = nullptr;
-  QueryKeymapFn queryKeymap = nullptr;
-  unsigned char escapeKeycode = 0;
-};
-
-XKeyboard Connect() {
-  XKeyboard k;
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) return k;
-  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return k;
-  auto open = reinterpret_cast<OpenDisplayFn>(dlsym(lib, "XOpenDisplay"));
-  auto toKeycode = reinterpret_cast<KeysymToKeycodeFn>(dlsym(lib, "XKeysymToKeycode"));
-  auto query = reinterpret_cast<QueryKeymapFn>(dlsym(lib, "XQueryKeymap"));
-  if (!open || !toKeycode || !query) return k;
-  void* display = open(nullptr);
-  if (!display) return k;
-  k.display = display;
-  k.queryKeymap = query;
-  k.escapeKeycode = toKeycode(display, kEscapeKeysym);
-  return k;
-}
-
-}  // namespace
-
-bool EscapeKeyDown() {
-  static const XKeyboard k = Connect();
-  if (!k.display || k.escapeKeycode == 0) return false;
-  char keys[32] = {};
-  k.queryKeymap(k.display, keys);
-  return (static_cast<unsigned char>(keys[k.escapeKeycode / 8]) >> (k.escapeKeycode % 8)) & 1;
 }
 
 }  // namespace platform

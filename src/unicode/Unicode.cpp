@@ -1,7 +1,7 @@
 // The converters write through a raw pointer into a buffer sized for the worst case and trim it
 // afterwards: they run over every byte of a large drawing, and push_back per unit costs a capacity
 // check per character.
-#include "util/Unicode.h"
+#include "unicode/Unicode.h"
 
 #include <cstdint>
 

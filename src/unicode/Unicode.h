@@ -1,4 +1,4 @@
-// UTF-8 <-> UTF-16 conversion shared by every operating system (the platform layer builds on it),
+// UTF-8 <-> UTF-16 conversion shared by every operating system (the system services build on it),
 // so that text files, paths and arguments decode the same way everywhere. Pure functions: no
 // locale, no allocation beyond the growth of the output string, no exceptions.
 #pragma once

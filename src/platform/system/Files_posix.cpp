@@ -7,6 +7,7 @@
 //
 // Opening for reading uses O_NONBLOCK, so a FIFO without a writer or a device cannot hold the
 // process; the type is then checked with fstat on the descriptor, which cannot race with a rename.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -19,10 +20,11 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "platform/FileFaults.h"
-#include "platform/Files.h"
-#include "util/Unicode.h"
+#include "platform/system/Files.h"
+#include "platform/system/PosixHooks.h"
+#include "unicode/Unicode.h"
 
 namespace platform {
 namespace {
@@ -99,6 +101,17 @@ std::string UniquePart() {
   for (int i = 0; i < 8; ++i) buf[i] = kHex[(x >> (4 * i)) & 15];
   buf[8] = '\0';
   return buf;
+}
+
+// `name` is one that AtomicFile::Open makes for a target named `target`.
+bool IsTemporaryOf(std::string_view name, std::string_view target) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() != target.size() + 1 + 8 + kSuffix.size()) return false;
+  if (!name.starts_with(target) || name[target.size()] != '.' || !name.ends_with(kSuffix))
+    return false;
+  for (const char c : name.substr(target.size() + 1, 8))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
 }
 
 }  // namespace
@@ -345,6 +358,29 @@ void RunLock::Release() {
   flock(impl_->fd, LOCK_UN);
   close(impl_->fd);
   impl_->fd = -1;
+}
+
+int RemoveStaleTemporaries(const std::u16string& target) {
+  const std::string path = NativePath(target);
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return 0;
+  DIR* dir = opendir(FolderOf(path).c_str());
+  if (!dir) return 0;
+  // The names are collected first: removing entries while the folder is being read may make it
+  // skip or repeat others.
+  std::vector<std::string> stale;
+  while (const dirent* e = readdir(dir))
+    if (IsTemporaryOf(e->d_name, name)) stale.emplace_back(e->d_name);
+  int removed = 0;
+  const int fd = dirfd(dir);
+  for (const std::string& s : stale) {
+    struct stat st;
+    if (fstatat(fd, s.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (unlinkat(fd, s.c_str(), 0) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
 }
 
 void ReleasePages(char* begin, std::size_t size) {

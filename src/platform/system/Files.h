@@ -84,6 +84,13 @@ class AtomicFile {
   std::unique_ptr<Impl> impl_;
 };
 
+// Removes what AtomicFiles for `target` left behind when their process was killed before Commit:
+// the regular files in the target's folder named exactly "<target's name>.<eight lower-case
+// hexadecimal digits>.tmp", the names Open makes. Links, folders and every other name are left
+// alone. Call only while holding the lock that makes the writers of `target` take turns, so that
+// no temporary file still being written is taken. Gives how many files were removed.
+int RemoveStaleTemporaries(const std::u16string& target);
+
 // The exclusive lock that makes runs in one folder take turns: held from before the exchange file
 // is read until the answer is in place. The lock file at `path` is created when missing and left
 // in place afterwards (removing it would let a third run lock a new file while the second still

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 namespace platform {
 namespace {
@@ -84,6 +86,17 @@ std::u16string UniquePart() {
   static const char16_t kHex[] = u"0123456789abcdef";
   for (int i = 0; i < 8; ++i) out.push_back(kHex[(x >> (4 * i)) & 15]);
   return out;
+}
+
+// `name` is one that AtomicFile::Open makes for a target named `target`.
+bool IsTemporaryOf(std::u16string_view name, std::u16string_view target) {
+  constexpr std::u16string_view kSuffix = u".tmp";
+  if (name.size() != target.size() + 1 + 8 + kSuffix.size()) return false;
+  if (!name.starts_with(target) || name[target.size()] != u'.' || !name.ends_with(kSuffix))
+    return false;
+  for (const char16_t c : name.substr(target.size() + 1, 8))
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+  return true;
 }
 
 }  // namespace
@@ -316,6 +329,29 @@ void RunLock::Release() {
   UnlockFileEx(impl_->h, 0, 1, 0, &ov);
   CloseHandle(impl_->h);
   impl_->h = INVALID_HANDLE_VALUE;
+}
+
+int RemoveStaleTemporaries(const std::u16string& target) {
+  const std::size_t slash = target.find_last_of(u"\\/");
+  const std::u16string folder = slash == std::u16string::npos ? u"" : target.substr(0, slash + 1);
+  const std::u16string name = target.substr(slash == std::u16string::npos ? 0 : slash + 1);
+  if (name.empty()) return 0;
+  // Every name of the folder is looked at: a search pattern would also match short (8.3) names.
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW(W(folder + u"*"), &found);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  std::vector<std::u16string> stale;
+  do {
+    const std::u16string_view foundName(reinterpret_cast<const char16_t*>(found.cFileName));
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+      continue;
+    if (IsTemporaryOf(foundName, name)) stale.emplace_back(foundName);
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  int removed = 0;
+  for (const std::u16string& s : stale)
+    if (DeleteFileW(W(folder + s))) ++removed;
+  return removed;
 }
 
 void ReleasePages(char*, std::size_t) {}

@@ -1,9 +1,7 @@
-// Win32 implementation of the platform layer: process, file, code page and keyboard services
-// and the main window. Every call uses the wide (UTF-16) API; char16_t and wchar_t have the same
-// size and representation here, so texts are passed through without conversion.
-//
-// The main window on Win32: a Unicode top-level window built from the FormSpec, with panels of our
-// own class, a static label and push buttons, all in the form's font.
+// The main window on Win32: a Unicode top-level window built from the FormLayout, with panels of
+// our own class, a static label and push buttons, all in the form's font. Every call uses the wide
+// (UTF-16) API; char16_t and wchar_t have the same size and representation here, so texts are
+// passed through without conversion.
 //
 // Keyboard handling follows the dialog manager (IsDialogMessage in the loop): Tab moves between
 // the buttons in creation order, Enter presses the default button (answered through DM_GETDEFID),
@@ -14,17 +12,15 @@
 // Left and Top are the restored position. The placement API keeps it in workspace coordinates
 // (relative to the work area), so they are shifted by the work area's offset on its monitor.
 #include <windows.h>
-// After <windows.h>, which they need.
+// After <windows.h>, which it needs.
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
-#include "util/Unicode.h"
+#include "platform/window/MainForm.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 units");
 
@@ -34,181 +30,6 @@ namespace {
 const wchar_t* W(const std::u16string& s) {
   return reinterpret_cast<const wchar_t*>(s.c_str());
 }
-
-std::vector<std::u16string> g_args;
-bool g_argsRead = false;
-bool g_separatorRead = false;
-char16_t g_separator = u'.';
-int g_fixedCodePage = 0;
-
-void ReadArguments() {
-  if (g_argsRead) return;
-  g_argsRead = true;
-  int n = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
-  if (!argv) return;
-  for (int i = 1; i < n; ++i) g_args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-  LocalFree(argv);
-}
-
-void ReadDecimalSeparator() {
-  if (g_separatorRead) return;
-  g_separatorRead = true;
-  wchar_t buf[8] = {};
-  const int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8);
-  // n counts the terminating NUL.
-  if (n == 2) g_separator = static_cast<char16_t>(buf[0]);
-}
-
-bool IsDoubleByte(UINT codePage) {
-  CPINFO info;
-  return GetCPInfo(codePage, &info) && info.MaxCharSize > 1;
-}
-
-// Strict decoding of one stretch; false when any byte of it is not a valid character.
-bool DecodeStrict(UINT cp, const char* p, int n, std::u16string& out) {
-  const int units = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, p, n, nullptr, 0);
-  if (units <= 0) return false;
-  const std::size_t base = out.size();
-  out.resize(base + static_cast<std::size_t>(units));
-  MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, p, n, reinterpret_cast<wchar_t*>(out.data() + base),
-                      units);
-  return true;
-}
-
-bool IsHigh(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLow(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
-bool HasSurrogatePair(std::u16string_view text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i)
-    if (IsHigh(text[i]) && IsLow(text[i + 1])) return true;
-  return false;
-}
-
-}  // namespace
-
-void InitProcess(int, char**) {
-  ReadArguments();
-  ReadDecimalSeparator();
-}
-
-std::u16string ExecutablePath() {
-  std::u16string buf(MAX_PATH, u'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(buf.data()),
-                                       static_cast<DWORD>(buf.size()));
-    if (n == 0) return {};
-    if (n < buf.size()) {
-      buf.resize(n);
-      return buf;
-    }
-    buf.resize(buf.size() * 2);
-  }
-}
-
-std::vector<std::u16string> CommandLineArguments() {
-  ReadArguments();
-  return g_args;
-}
-
-char16_t UserDecimalSeparator() {
-  ReadDecimalSeparator();
-  return g_separator;
-}
-
-bool EnsureExtendedPrecision() {
-  // The x64 runtime's _controlfp ignores the precision control, so the control word is set
-  // directly: bits 8 and 9 select the mantissa, 3 the 64-bit one.
-  unsigned short cw = 0;
-  __asm__ volatile("fnstcw %0" : "=m"(cw));
-  if ((cw & 0x300) != 0x300) {
-    cw = static_cast<unsigned short>(cw | 0x300);
-    __asm__ volatile("fldcw %0" : : "m"(cw));
-    __asm__ volatile("fnstcw %0" : "=m"(cw));
-  }
-  return (cw & 0x300) == 0x300;
-}
-
-int AnsiCodePage() {
-  return g_fixedCodePage ? g_fixedCodePage : static_cast<int>(GetACP());
-}
-
-void SetAnsiCodePage(int codePage) {
-  g_fixedCodePage = codePage;
-}
-
-void AnsiToUtf16(std::string_view bytes, std::u16string& out) {
-  const UINT cp = static_cast<UINT>(AnsiCodePage());
-  if (cp == CP_UTF8) {
-    Utf8ToUtf16(bytes, out);
-    return;
-  }
-  if (bytes.empty()) return;
-  const char* p = bytes.data();
-  const int n = static_cast<int>(bytes.size());
-  if (!IsDoubleByte(cp)) {
-    // Single-byte code pages map every byte.
-    const int units = MultiByteToWideChar(cp, 0, p, n, nullptr, 0);
-    const std::size_t base = out.size();
-    out.resize(base + static_cast<std::size_t>(units));
-    MultiByteToWideChar(cp, 0, p, n, reinterpret_cast<wchar_t*>(out.data() + base), units);
-    return;
-  }
-  if (DecodeStrict(cp, p, n, out)) return;
-  // Character by character: a byte that starts no valid character becomes U+FFFD alone, so the
-  // byte after a broken lead byte is decoded on its own.
-  for (int i = 0; i < n;) {
-    const bool lead = IsDBCSLeadByteEx(cp, static_cast<BYTE>(p[i])) && i + 1 < n;
-    if (lead && DecodeStrict(cp, p + i, 2, out)) {
-      i += 2;
-    } else {
-      if (!DecodeStrict(cp, p + i, 1, out)) out.push_back(0xFFFD);
-      i += 1;
-    }
-  }
-}
-
-void Utf16ToAnsi(std::u16string_view text, std::string& out) {
-  const UINT cp = static_cast<UINT>(AnsiCodePage());
-  if (cp == CP_UTF8) {
-    Utf16ToUtf8(text, out);
-    return;
-  }
-  if (text.empty()) return;
-  // A character outside the BMP is one character: no ANSI code page has it, and it becomes one
-  // '?' (the conversion alone would give one per code unit).
-  std::u16string folded;
-  if (HasSurrogatePair(text)) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const bool pair = IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1]);
-      folded.push_back(pair ? u'?' : text[i]);
-      if (pair) ++i;
-    }
-    text = folded;
-  }
-  // No best-fit mapping: a character the code page lacks becomes '?', never a look-alike.
-  const auto* w = reinterpret_cast<const wchar_t*>(text.data());
-  const int n = static_cast<int>(text.size());
-  const int size =
-      WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, w, n, nullptr, 0, nullptr, nullptr);
-  const std::size_t base = out.size();
-  out.resize(base + static_cast<std::size_t>(size));
-  WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, w, n, out.data() + base, size, nullptr, nullptr);
-}
-
-bool EscapeKeyDown() {
-  return (static_cast<unsigned short>(GetAsyncKeyState(VK_ESCAPE)) & 0x8000) != 0;
-}
-
-}  // namespace platform
-
-// --- the main window ----------------------------------------------------------------------------
-
-namespace platform {
-namespace {
 
 const wchar_t kFormClass[] = L"T418Form";
 const wchar_t kPanelClass[] = L"T418Panel";
@@ -298,7 +119,7 @@ LRESULT ColourStatic(HDC dc, const Surface& s) {
 }  // namespace
 
 struct Window::Impl {
-  FormSpec layout;
+  FormLayout layout;
   FormHandler* handler = nullptr;
   HWND hwnd = nullptr;
   HFONT font = nullptr;
@@ -310,7 +131,7 @@ struct Window::Impl {
   int left = 0, top = 0;
 
   int IdOf(std::size_t i) const {
-    const ControlSpec& c = layout.controls[i];
+    const ControlLayout& c = layout.controls[i];
     if (c.kind == ControlKind::Button && c.cancelButton) return IDCANCEL;
     if (c.kind == ControlKind::Button && c.defaultButton) return IDOK;
     return kFirstControlId + static_cast<int>(i);
@@ -415,9 +236,10 @@ void Window::Impl::Create() {
 
   // Children in the order of the layout, which is the tab order.
   for (std::size_t i = 0; i < layout.controls.size(); ++i) {
-    const ControlSpec& c = layout.controls[i];
+    const ControlLayout& c = layout.controls[i];
     HWND parent = hwnd;
-    if (c.parent >= 0 && static_cast<std::size_t>(c.parent) < i && controls[c.parent])
+    if (c.parent >= 0 && static_cast<std::size_t>(c.parent) < i &&
+        controls[static_cast<std::size_t>(c.parent)])
       parent = controls[static_cast<std::size_t>(c.parent)];
     const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(i)));
     HWND child = nullptr;
@@ -473,7 +295,7 @@ void Window::Impl::Destroy() {
   controls.clear();
 }
 
-Window::Window(const FormSpec& layout, FormHandler& handler) : impl_(std::make_unique<Impl>()) {
+Window::Window(const FormLayout& layout, FormHandler& handler) : impl_(std::make_unique<Impl>()) {
   impl_->layout = layout;
   impl_->handler = &handler;
   impl_->Create();

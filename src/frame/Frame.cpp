@@ -1,0 +1,237 @@
+// The run frame: the main form of a tool, its run, the window-position file and the process.
+#include "frame/Frame.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "exchange/JwwFormat.h"
+#include "platform/system/Precision.h"
+#include "platform/system/Process.h"
+#include "unicode/Unicode.h"
+#include "util/MyFunc.h"
+#include "util/TextFile.h"
+
+namespace frame {
+namespace {
+
+constexpr int kDefaultPosition = 50;
+
+platform::ControlLayout Control(platform::ControlKind kind, const char16_t* name, int parent,
+                                int left, int top, int width, int height, const char16_t* caption) {
+  platform::ControlLayout c;
+  c.kind = kind;
+  c.name = name;
+  c.parent = parent;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
+  c.caption = caption;
+  return c;
+}
+
+}  // namespace
+
+bool PollEscape(TJGdata& jg) {
+  if (!EscapePressed()) return false;
+  jg.StopJwwGaibu();
+  jg.S_LGrp(jg.CurLGrp);
+  jg.S_Lay(jg.CurLay);
+  return true;
+}
+
+std::u16string DirectoryOf(const std::u16string& path) {
+  const std::size_t slash = path.find_last_of(u"/\\");
+  if (slash == std::u16string::npos) return {};
+  return path.substr(0, slash + 1);
+}
+
+std::u16string ChangeExtension(const std::u16string& path, std::u16string_view ext) {
+  const std::size_t slash = path.find_last_of(u"/\\");
+  const std::size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.find_last_of(u'.');
+  std::u16string out = path;
+  if (dot != std::u16string::npos && dot >= nameStart) out.resize(dot);
+  out += ext;
+  return out;
+}
+
+platform::FormLayout ToolLayout(std::u16string_view title) {
+  using platform::ControlKind;
+  const std::uint32_t moneyGreen = static_cast<std::uint32_t>(MakeRGB(192, 220, 192));
+  platform::FormLayout f;
+  f.caption = title;
+  f.clientWidth = 236;
+  f.clientHeight = 66;
+  f.colour = moneyGreen;
+  f.fontName = u"Tahoma";
+  f.fontHeight = 13;
+  f.controls.resize(5);
+  f.controls[kPanel1] = Control(ControlKind::Panel, u"Panel1", -1, 0, 0, 236, 25, u"");
+  f.controls[kPanel1].colour = moneyGreen;
+  f.controls[kLabelM] = Control(ControlKind::Label, u"LabelM", kPanel1, 1, 8, 234, 16, u"LabelM");
+  f.controls[kLabelM].centred = true;
+  f.controls[kPanel2] = Control(ControlKind::Panel, u"Panel2", -1, 0, 25, 236, 41, u"");
+  f.controls[kPanel2].colour = moneyGreen;
+  f.controls[kButton1] =
+      Control(ControlKind::Button, u"Button1", kPanel2, 4, 4, 85, 35, u"ＯＫ (&Y)");
+  f.controls[kButton1].defaultButton = true;
+  f.controls[kButton2] =
+      Control(ControlKind::Button, u"Button2", kPanel2, 100, 4, 130, 35, u"キャンセル (&N)");
+  f.controls[kButton2].cancelButton = true;
+  return f;
+}
+
+void ReadWindowPosition(platform::Window& window, const std::u16string& file) {
+  window.SetLeft(kDefaultPosition);
+  window.SetTop(kDefaultPosition);
+  if (file.empty()) return;
+  std::u16string text;
+  TextEncoding encoding;
+  if (ReadTextFile(file, text, encoding) != platform::ReadResult::Ok) return;
+  int lineNo = 0;
+  ForEachLine(text, [&](std::u16string_view line) {
+    ++lineNo;
+    if (lineNo == 1) window.SetLeft(TextToInt(line));
+    if (lineNo == 2) window.SetTop(TextToInt(line));
+  });
+}
+
+void WriteWindowPosition(const platform::Window& window, const std::u16string& file) {
+  if (file.empty()) return;
+  const std::u16string lines[2] = {IntToText(window.Left()), IntToText(window.Top())};
+  if (!WriteTextLines(file, lines, 2, true) && SafeFileExists(file)) SafeDeleteFile(file);
+}
+
+ToolForm::ToolForm(std::u16string_view title, Transformation transform)
+    : transform_(std::move(transform)),
+      window_(std::make_unique<platform::Window>(ToolLayout(title), *this)) {}
+
+ToolForm::~ToolForm() = default;
+
+void ToolForm::FormShow() {
+  window_->SetMinimized();
+  const std::u16string exe = platform::ExecutablePath();
+  folder_ = DirectoryOf(exe);
+  positionFile_ = ChangeExtension(exe, u".dat");
+  if (!TakeRunLock()) {
+    window_->Close();
+    return;
+  }
+  ReadWindowPosition(*window_, positionFile_);
+  window_->SetControlCaption(kLabelM, u"");
+  answer_ = true;
+  Run();
+  window_->Close();
+}
+
+void ToolForm::FormClose() {
+  if (lockRefused_) return;
+  CloseRun();
+  WriteWindowPosition(*window_, positionFile_);
+  lock_.Release();
+}
+
+void ToolForm::ControlClick(int controlIndex) {
+  if (controlIndex == kButton1) Accept();
+  if (controlIndex == kButton2) Cancel();
+}
+
+void ToolForm::Accept() {
+  answer_ = true;
+  window_->Close();
+}
+
+void ToolForm::Cancel() {
+  answer_ = false;
+  window_->Close();
+}
+
+std::u16string ToolForm::ExchangeFile() const {
+  return folder_ + jww::kTempFileName;
+}
+
+void ToolForm::Fail(std::string why) {
+  exitStatus_ = 1;
+  failure_ = std::move(why);
+}
+
+bool ToolForm::TakeRunLock() {
+  int waitMs = kLockWaitMs;
+  if (const char* v = std::getenv("T418_LOCK_WAIT_MS"); v && *v) waitMs = std::atoi(v);
+  switch (lock_.Acquire(folder_ + kLockFileName, waitMs)) {
+    case platform::RunLock::Result::Locked:
+      // No other run writes the exchange file or the position file now: a temporary file of
+      // either is what a killed run left behind.
+      platform::RemoveStaleTemporaries(ExchangeFile());
+      if (!positionFile_.empty()) platform::RemoveStaleTemporaries(positionFile_);
+      return true;
+    case platform::RunLock::Result::Unavailable:
+      // No lock file can be made here (a read-only folder): this run cannot replace the exchange
+      // file either, so it goes on alone rather than leave the host's drawing to be read back.
+      return true;
+    case platform::RunLock::Result::Busy:
+      break;
+  }
+  lockRefused_ = true;
+  Fail("another run in this folder held its lock for " + std::to_string(waitMs) +
+       " ms; JWC_TEMP.TXT is as it was");
+  return false;
+}
+
+void ToolForm::Run() {
+  store_ = std::make_unique<TJGdata>();
+  // Transforming an empty store would answer "hd", which makes the host delete the drawing it
+  // still has; an exchange file that is there but cannot be read is answered with "hq" instead.
+  if (!store_->OpenTempFile(ExchangeFile())) {
+    readFailed_ = true;
+    return;
+  }
+  store_->S_Init();
+  transform_(*store_, platform::CommandLineArguments());
+}
+
+void ToolForm::CloseRun() {
+  if (!store_) return;
+  if (answer_) {
+    if (!store_->SaveTempFile(ExchangeFile()))
+      Fail(store_->SaveError);
+    else if (readFailed_)
+      Fail("JWC_TEMP.TXT is not a readable regular file; it holds \"hq\"");
+    else {
+      exitStatus_ = 0;
+      failure_.clear();
+    }
+  } else {
+    Fail("cancelled; JWC_TEMP.TXT is as it was");
+  }
+  store_.reset();
+}
+
+void StartProcess(int argc, char** argv, std::u16string_view title) {
+  platform::InitProcess(argc, argv);
+  // Exact conversions and transformations rely on the 64-bit mantissa; the platform sets it where
+  // the system may start a process with less.
+  platform::EnsureExtendedPrecision();
+  platform::SetApplicationTitle(title);
+}
+
+int RunForm(ToolForm& form) {
+  const int code = platform::RunApplication(form.Window());
+  if (form.ExitStatus() != 0) {
+    const std::u16string exe = platform::ExecutablePath();
+    std::string name;
+    Utf16ToUtf8(ChangeExtension(exe.substr(DirectoryOf(exe).size()), u""), name);
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), form.Failure().c_str());
+    return form.ExitStatus();
+  }
+  return code;
+}
+
+int RunTool(int argc, char** argv, std::u16string_view title, Transformation transform) {
+  StartProcess(argc, argv, title);
+  ToolForm form(title, std::move(transform));
+  return RunForm(form);
+}
+
+}  // namespace frame

@@ -1,0 +1,137 @@
+// The run frame of an external transformation: everything a tool does around its one job.
+//
+// The host writes the exchange file beside the tool's executable and starts it; the tool answers in
+// the same file and ends. A tool built on the frame gives only its title and its transformation:
+//
+//   void Move(TJGdata& jg, const std::vector<std::u16string>& args) { ... jg.S_EntAll(...); }
+//   int main(int argc, char** argv) { return frame::RunTool(argc, argv, u"title", Move); }
+//
+// The frame's main form (ToolForm) does the whole run while it is being shown: it minimizes itself,
+// takes the paths beside the executable, takes the folder's lock (runs in one folder take turns)
+// and removes the temporary files a killed run left there, restores the window position, creates
+// the store, reads the exchange file, prepares the output (S_Init) and calls the transformation,
+// then closes itself. Closing writes the answer back whole (or not at all), frees the store, saves
+// the window position and releases the lock. The process's exit status is 0 only when the answer
+// is in place; otherwise one line on stderr says what went wrong and what the exchange file holds.
+//
+// Escape: the re-emission (S_EntAll, S_EntAllp) polls the key itself. A transformation that works
+// long before it writes polls it with PollEscape.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/JwwGaibu.h"
+#include "platform/system/Files.h"
+#include "platform/window/MainForm.h"
+
+namespace frame {
+
+// The job of a tool: changes the store, which holds the exchange file read and is prepared by
+// S_Init, and fills its output buffer (SendMem, the S_ commands, S_EntAll ...). `args` are the
+// command-line arguments after the program name. What the buffer holds afterwards is the answer;
+// an empty buffer answers "hq" (the host keeps its drawing).
+using Transformation = std::function<void(TJGdata& jg, const std::vector<std::u16string>& args)>;
+
+// Polls the Escape key. When it is down, abandons the answer as the re-emission does: the buffer
+// is emptied and only the commands that restore the host's current layer group and layer
+// (S_LGrp(CurLGrp), S_Lay(CurLay)) are written; then true, and the transformation should return
+// without writing more. False, with nothing written, while the key is up.
+bool PollEscape(TJGdata& jg);
+
+// The lock file beside the executable that makes the runs of one folder take turns (every tool on
+// the frame takes the same one, since they answer in the same exchange file).
+inline constexpr char16_t kLockFileName[] = u"JWC_TEMP.TXT.lock";
+// How long a run waits for another run of the same folder before it gives up, in milliseconds;
+// the environment variable T418_LOCK_WAIT_MS overrides it (tests).
+inline constexpr int kLockWaitMs = 60000;
+
+// The directory part of `path`, including the final '/' or '\\' (empty when there is none).
+std::u16string DirectoryOf(const std::u16string& path);
+// `path` with the extension of its last component replaced by `ext` (appended when it has none).
+std::u16string ChangeExtension(const std::u16string& path, std::u16string_view ext);
+
+// Indices of the controls in ToolLayout().controls (also their tab order).
+enum ToolControl : int {
+  kPanel1 = 0,
+  kLabelM = 1,
+  kPanel2 = 2,
+  kButton1 = 3,
+  kButton2 = 4,
+};
+
+// The layout of a tool's main form: caption `title`, client area 236 x 66, money green, "Tahoma"
+// 13 px, two panels, the label and the OK and Cancel buttons, all in pixels at 96 dpi.
+platform::FormLayout ToolLayout(std::u16string_view title);
+
+// The window-position file: Left and Top as its first two lines.
+// Reading: Left/Top := 50/50, then lines 1 and 2 (TextToInt each, so a line that is not an
+// integer gives 0). A missing or unreadable file, or anything there that is not a regular file,
+// keeps 50/50; an empty `file` too.
+void ReadWindowPosition(platform::Window& window, const std::u16string& file);
+// Writing: two lines, UTF-8 with byte-order mark, CR LF after each, into a file that replaces the
+// old one whole (a link there is replaced, never written through); when writing fails the file is
+// deleted so that the next run starts from the defaults. Nothing for an empty `file`.
+void WriteWindowPosition(const platform::Window& window, const std::u16string& file);
+
+// The main form of a tool and the run it frames (see the head of this file). The buttons exist for
+// the form's layout and act only if a platform delivers a click outside the run: OK closes and
+// answers, Cancel closes and leaves the exchange file as the host wrote it (status 1).
+class ToolForm : public platform::FormHandler {
+ public:
+  // Creates the form and its window (hidden until RunApplication shows it); no store yet.
+  ToolForm(std::u16string_view title, Transformation transform);
+  ~ToolForm();
+  ToolForm(const ToolForm&) = delete;
+  ToolForm& operator=(const ToolForm&) = delete;
+
+  platform::Window& Window() { return *window_; }
+
+  void FormShow() override;
+  void FormClose() override;
+  void ControlClick(int controlIndex) override;
+  void Accept();  // the OK button
+  void Cancel();  // the Cancel button
+
+  // The process's exit status: 0 once the answer is in place, 1 until then and after any failure.
+  int ExitStatus() const { return exitStatus_; }
+  // Why the status is not 0, in one line (UTF-8); empty when it is.
+  const std::string& Failure() const { return failure_; }
+
+ protected:
+  // The store: present only between the run's start in FormShow and FormClose.
+  std::unique_ptr<TJGdata> store_;
+  std::u16string folder_;        // the executable's directory, ending with its path delimiter
+  std::u16string positionFile_;  // the window-position file
+  bool answer_ = false;          // closing writes the output buffer back
+
+ private:
+  std::u16string ExchangeFile() const;
+  bool TakeRunLock();
+  void Run();
+  void CloseRun();
+  void Fail(std::string why);
+
+  Transformation transform_;
+  bool readFailed_ = false;   // the exchange file was there but could not be read
+  bool lockRefused_ = false;  // another run kept the lock: this run touches nothing
+  int exitStatus_ = 1;
+  std::string failure_ = "the run ended before its answer was written; JWC_TEMP.TXT is as it was";
+  platform::RunLock lock_;
+  std::unique_ptr<platform::Window> window_;
+};
+
+// The start of a tool's process: records the arguments, makes sure of the 64-bit mantissa that
+// exact conversions need and sets the application title.
+void StartProcess(int argc, char** argv, std::u16string_view title);
+// Runs `form` until it has closed itself; gives the process's exit status, after writing the
+// reason of a failure to stderr as one line "<program>: <why>" (a Windows program without a
+// console has none, and shows no dialog: the host waits for it).
+int RunForm(ToolForm& form);
+// A whole tool: StartProcess, a ToolForm with `title` and `transform`, RunForm.
+int RunTool(int argc, char** argv, std::u16string_view title, Transformation transform);
+
+}  // namespace frame

@@ -1,0 +1,24 @@
+// The running process: its arguments and the path of its executable.
+//
+// Process_posix.cpp and Process_win32.cpp implement it; CMake picks the file. Paths and texts are
+// UTF-16; no function throws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Records the process arguments (POSIX main passes argc/argv; on Windows they are taken from the
+// system and these may be null), reads the regional settings in force at start and, on Windows,
+// turns off the system's error dialogs (critical errors, crashes, files that cannot be opened),
+// which would hold the host waiting. Call once at start, before the functions below and
+// UserDecimalSeparator.
+void InitProcess(int argc, char** argv);
+// Full path of the running executable.
+std::u16string ExecutablePath();
+// The command-line arguments after the program name (Windows: split from the system's command
+// line; Linux: the argv bytes as UTF-8, like paths, with U+FFFD for bytes that are not).
+std::vector<std::u16string> CommandLineArguments();
+
+}  // namespace platform

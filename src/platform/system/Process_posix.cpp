@@ -1,0 +1,46 @@
+// The process on Linux. Paths, the executable's name and the arguments are UTF-8: the conversions
+// use the same UTF-8 codec as the text files, so an argument naming a file reaches that file.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/system/Locale.h"
+#include "platform/system/Process.h"
+#include "unicode/Unicode.h"
+
+namespace platform {
+namespace {
+
+std::vector<std::u16string> g_args;
+
+std::u16string FromNative(std::string_view bytes) {
+  std::u16string out;
+  Utf8ToUtf16(bytes, out);
+  return out;
+}
+
+}  // namespace
+
+void InitProcess(int argc, char** argv) {
+  g_args.clear();
+  for (int i = 1; i < argc && argv; ++i) g_args.push_back(FromNative(argv[i] ? argv[i] : ""));
+  UserDecimalSeparator();  // read once, as the settings are at start
+}
+
+std::u16string ExecutablePath() {
+  std::string buf(256, '\0');
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < buf.size())
+      return FromNative({buf.data(), static_cast<std::size_t>(n)});
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::vector<std::u16string> CommandLineArguments() {
+  return g_args;
+}
+
+}  // namespace platform
