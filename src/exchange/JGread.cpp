@@ -745,7 +745,7 @@ struct JGReader {
     const std::vector<std::size_t> ends = ChunkEnds(body);
     // Threads only for a file of some size: below a megabyte starting them costs about what they
     // save.
-    const unsigned threads = ends.size() >= kThreadChunks ? WorkerCount() : 1;
+    const unsigned threads = WorkerCountFor(ends.size(), kThreadChunks);
     // A large file first sizes the tables from a count of its records: growing a table of a
     // million entries by copies would touch twice its memory.
     if (ends.size() > 8) {

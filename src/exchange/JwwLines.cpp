@@ -344,7 +344,7 @@ bool TJwwLines::Write(std::size_t count, bool utf8,
   bool ok = true;
   // Threads only when there are two megabytes of values to format: below, starting them costs about
   // what they save.
-  const unsigned threads = records && blocks >= kThreadBlocks ? WorkerCount() : 1;
+  const unsigned threads = records ? WorkerCountFor(blocks, kThreadBlocks) : 1;
   OrderedPipeline<Formatted>(
       blocks, threads, threads + 2,
       [&](std::size_t k, Formatted& f) {

@@ -17,6 +17,15 @@ unsigned WorkerCount() {
   return hw > 16 ? 16u : hw;
 }
 
+unsigned WorkerCountFor(std::size_t items, std::size_t fewest) {
+  if (const char* v = std::getenv("T418_THREAD_MIN_ITEMS"); v && *v) {
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(v, &end, 10);
+    if (end && *end == '\0') fewest = static_cast<std::size_t>(n);
+  }
+  return items >= fewest ? WorkerCount() : 1u;
+}
+
 bool PrepareWorkerThread() {
   return platform::EnsureExtendedPrecision();
 }

@@ -17,6 +17,11 @@
 // (at most 256), else the hardware's thread count (at most 16), at least 1.
 unsigned WorkerCount();
 
+// The threads for a job of `items` items: WorkerCount() when there are at least `fewest`, else 1
+// (starting threads for less costs about what they save). T418_THREAD_MIN_ITEMS in the
+// environment, a number, replaces `fewest` (the tests run small drawings on the threads with it).
+unsigned WorkerCountFor(std::size_t items, std::size_t fewest);
+
 // Prepares the calling worker thread for exact arithmetic; true when x87 runs with the 64-bit
 // mantissa afterwards.
 bool PrepareWorkerThread();

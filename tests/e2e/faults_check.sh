@@ -96,41 +96,49 @@ case $case_name in
     fi
     if [ -n "${T418_INSIDE:-}" ]; then
       mount --make-rprivate / 2>/dev/null || true
-      disk=$work/disk
-      mkdir -p "$disk"
-      # Room for the tool itself and 2 MB more.
-      size=$(($(stat -c %s "$exe") / 1024 + 2048))
-      mount -t tmpfs -o size=${size}k tmpfs "$disk"
-      echo "full disk: a tmpfs with 2 MB free beside the tool"
+      # Once on one thread, once with the answer written by worker threads however small it is.
+      # A process that ran threads may keep its executable mapped for a moment after its exit
+      # has been reported (the kernel's, not the tool's: a program that joins all its threads
+      # does the same), so no tool is deleted from the disk and the unmount waits for it.
+      for mode in "T418_THREADS=1" "T418_THREADS=4 T418_THREAD_MIN_ITEMS=1"; do
+        read -r -a threads <<<"$mode"
+        disk=$work/disk-${#threads[@]}
+        mkdir -p "$disk"
+        # Room for two copies of the tool and 2 MB more.
+        size=$((2 * $(stat -c %s "$exe") / 1024 + 2048))
+        mount -t tmpfs -o size=${size}k tmpfs "$disk"
+        echo "full disk ($mode): a tmpfs with 2 MB free beside two copies of the tool"
 
-      # 1. The answer does not fit: the drawing stays until "hq" replaces it.
-      d=$(fresh disk/a)
-      lines_drawing "$d/JWC_TEMP.TXT" 500
-      run "$d" -- 30 1
-      expect_status "answer too large" fail
-      expect_hq "answer too large" "$d/JWC_TEMP.TXT"
-      expect_no_temporary "answer too large" "$d"
-      case $reason in *"No space left"*) ;; *) fail "answer too large: reason: $reason" ;; esac
-      rm -rf "$d"
+        # 1. The answer does not fit: the drawing stays until "hq" replaces it.
+        d=$(fresh "${disk#"$work"/}/a")
+        lines_drawing "$d/JWC_TEMP.TXT" 500
+        run "$d" "${threads[@]}" -- 30 1
+        expect_status "answer too large ($mode)" fail
+        expect_hq "answer too large ($mode)" "$d/JWC_TEMP.TXT"
+        expect_no_temporary "answer too large ($mode)" "$d"
+        case $reason in *"No space left"*) ;; *) fail "answer too large ($mode): reason: $reason" ;; esac
+        rm -f "$d/JWC_TEMP.TXT"
 
-      # 2. Not even a new "hq" fits: it is written over the drawing in place.
-      d=$(fresh disk/b)
-      lines_drawing "$d/JWC_TEMP.TXT" 300
-      dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true
-      run "$d" -- 30 1
-      expect_status "disk full" fail
-      expect_hq "disk full" "$d/JWC_TEMP.TXT"
-      expect_no_temporary "disk full" "$d"
-      case $reason in *"in place"*) ;; *) fail "disk full: reason: $reason" ;; esac
+        # 2. Not even a new "hq" fits: it is written over the drawing in place.
+        d=$(fresh "${disk#"$work"/}/b")
+        lines_drawing "$d/JWC_TEMP.TXT" 300
+        dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true
+        run "$d" "${threads[@]}" -- 30 1
+        expect_status "disk full ($mode)" fail
+        expect_hq "disk full ($mode)" "$d/JWC_TEMP.TXT"
+        expect_no_temporary "disk full ($mode)" "$d"
+        case $reason in *"in place"*) ;; *) fail "disk full ($mode): reason: $reason" ;; esac
 
-      # 3. An empty exchange file on the full disk: no byte can be written, so it is deleted.
-      : >"$d/JWC_TEMP.TXT"
-      dd if=/dev/zero of="$disk/filler2" bs=4k 2>/dev/null || true
-      run "$d" -- 30 1
-      expect_status "empty file, disk full" fail
-      [ ! -e "$d/JWC_TEMP.TXT" ] || fail "empty file, disk full: the file is still there"
-      case $reason in *deleted*) ;; *) fail "empty file, disk full: reason: $reason" ;; esac
-      umount "$disk"
+        # 3. An empty exchange file on the full disk: no byte can be written, so it is deleted.
+        : >"$d/JWC_TEMP.TXT"
+        dd if=/dev/zero of="$disk/filler2" bs=4k 2>/dev/null || true
+        run "$d" "${threads[@]}" -- 30 1
+        expect_status "empty file, disk full ($mode)" fail
+        [ ! -e "$d/JWC_TEMP.TXT" ] || fail "empty file, disk full ($mode): the file is still there"
+        case $reason in *deleted*) ;; *) fail "empty file, disk full ($mode): reason: $reason" ;; esac
+        for _ in $(seq 100); do umount "$disk" 2>/dev/null && break; sleep 0.1; done
+        ! mountpoint -q "$disk" || { fail "the tmpfs stays busy 10 s after the last run"; umount -l "$disk"; }
+      done
     else
       echo "full disk: a file-size limit (not root, or no mount namespace)"
       d=$(fresh limit)
