@@ -63,8 +63,9 @@ struct Converter {
   // Double-byte: the user-defined cells (see BuildUserCells); null when the code page has none.
   std::unique_ptr<char16_t[]> cellUnit;       // lead * 256 + trail -> code unit, 0 = none
   std::unique_ptr<std::uint16_t[]> unitCell;  // code unit - U+E000 -> lead * 256 + trail, 0 = none
-  // Double-byte: the code units that some byte sequence decodes to (see BuildDecodedUnits).
-  std::unique_ptr<bool[]> decoded;
+  // Double-byte: per code unit, whether some byte sequence decodes to it (see IsDecodedUnit):
+  // 0 not asked yet, 1 yes, 2 no.
+  std::unique_ptr<std::uint8_t[]> decoded;
 
   Converter() = default;
   Converter(const Converter&) = delete;
@@ -217,67 +218,40 @@ bool UserCellBytes(const Converter& cv, char16_t c, char* bytes) {
 // The C library's converter also writes look-alikes for characters the code page lacks (a yen
 // sign as a backslash, an em dash as the horizontal bar), which would read back as those other
 // characters. Windows, asked for no look-alikes, writes only what decodes to the same character:
-// the units that some sequence decodes to, which this table records.
-// The cells lead, 0 .. lead, 255 decoded as DecodeOne decodes each alone, in as few conversions
-// as the converter allows: a run of cells that converts whole, with as many units as cells, gives
-// each cell its unit (these code pages carry no state from one character to the next); the cell
-// where a conversion stops, and every cell of a run that did not convert one to one, is decoded
-// alone. Building the table of a code page so takes a few hundred conversions, not 16,000.
-void DecodeRow(Converter& cv, unsigned char lead, char16_t* units, bool* ok) {
-  char in[512];
-  for (int t = 0; t < 256; ++t) {
-    in[2 * t] = static_cast<char>(lead);
-    in[2 * t + 1] = static_cast<char>(t);
+// the units that some sequence decodes to. Asked once per unit, on first use, so
+// a run writes without scanning the whole code page first: the converter's own sequence for the
+// unit is the one to try (these code pages hold no two sequences for one unit that the converter
+// would not write one of), besides the user-defined cells and the bytes only Windows decodes.
+bool FindDecodedUnit(Converter& cv, char16_t c) {
+  char bytes[2];
+  if (UserCellBytes(cv, c, bytes)) return true;
+  char16_t d;
+  for (int b = 0x80; b < 0x100; ++b)
+    if (ExtraSingleByte(cv.codePage, static_cast<unsigned char>(b), d) && d == c) return true;
+  char out[8];
+  char* ip = reinterpret_cast<char*>(&c);
+  std::size_t il = 2;
+  char* op = out;
+  std::size_t ol = sizeof out;
+  iconv(cv.fromUtf16, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cv.fromUtf16, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0 ||
+      iconv(cv.fromUtf16, nullptr, nullptr, &op, &ol) == static_cast<std::size_t>(-1))
+    return false;
+  const auto n = static_cast<std::size_t>(op - out);
+  if (n == 1) {
+    const auto b = static_cast<unsigned char>(out[0]);
+    return (ExtraSingleByte(cv.codePage, b, d) || DecodeOne(cv, out, 1, d)) && d == c;
   }
-  auto alone = [&](int t) { ok[t] = DecodeOne(cv, in + 2 * t, 2, units[t]); };
-  int t = 0;
-  while (t < 256) {
-    char16_t out[260];
-    char* ip = in + 2 * t;
-    std::size_t il = static_cast<std::size_t>(2 * (256 - t));
-    auto* op = reinterpret_cast<char*>(out);
-    std::size_t ol = sizeof out;
-    iconv(cv.toUtf16, nullptr, nullptr, nullptr, nullptr);
-    const bool whole =
-        iconv(cv.toUtf16, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) &&
-        iconv(cv.toUtf16, nullptr, nullptr, &op, &ol) != static_cast<std::size_t>(-1);
-    const auto consumedBytes = static_cast<std::size_t>(ip - (in + 2 * t));
-    const auto made = static_cast<std::size_t>(op - reinterpret_cast<char*>(out)) / 2;
-    const std::size_t cells = consumedBytes / 2;
-    if (consumedBytes % 2 == 0 && made == cells) {
-      for (std::size_t k = 0; k < cells; ++k) {
-        units[t + static_cast<int>(k)] = out[k];
-        ok[t + static_cast<int>(k)] = true;
-      }
-    } else {
-      for (std::size_t k = 0; k < (consumedBytes + 1) / 2 && t + static_cast<int>(k) < 256; ++k)
-        alone(t + static_cast<int>(k));
-    }
-    t += static_cast<int>((consumedBytes + 1) / 2);
-    if (!whole && t < 256 && consumedBytes % 2 == 0) alone(t++);  // the cell it stopped at
-    if (whole) break;
-  }
+  if (n != 2 || !IsLeadByte(cv.codePage, static_cast<unsigned char>(out[0]))) return false;
+  if (UserCell(cv, static_cast<unsigned char>(out[0]), static_cast<unsigned char>(out[1]), d))
+    return d == c;
+  return DecodeOne(cv, out, 2, d) && d == c;
 }
 
-void BuildDecodedUnits(Converter& cv) {
-  cv.decoded = std::make_unique<bool[]>(0x10000);
-  for (int b = 0; b < 256; ++b) {
-    const char byte = static_cast<char>(b);
-    char16_t c;
-    if (ExtraSingleByte(cv.codePage, static_cast<unsigned char>(b), c) ||
-        DecodeOne(cv, &byte, 1, c))
-      cv.decoded[c] = true;
-    if (!IsLeadByte(cv.codePage, static_cast<unsigned char>(b))) continue;
-    char16_t units[256];
-    bool ok[256] = {};
-    DecodeRow(cv, static_cast<unsigned char>(b), units, ok);
-    for (int trail = 0; trail < 256; ++trail) {
-      if (UserCell(cv, static_cast<unsigned char>(b), static_cast<unsigned char>(trail), c))
-        cv.decoded[c] = true;
-      else if (ok[trail])
-        cv.decoded[units[trail]] = true;
-    }
-  }
+bool IsDecodedUnit(Converter& cv, char16_t c) {
+  std::uint8_t& known = cv.decoded[c];
+  if (!known) known = FindDecodedUnit(cv, c) ? 1 : 2;
+  return known == 1;
 }
 
 // The converters of the code pages used so far: one for a run, a few in the tests.
@@ -297,7 +271,7 @@ Converter& ConverterFor(int codePage) {
     cv->doubleByte = cv->toUtf16 != kNoIconv && cv->fromUtf16 != kNoIconv;
     if (cv->doubleByte) {
       BuildUserCells(*cv);
-      BuildDecodedUnits(*cv);
+      cv->decoded = std::make_unique<std::uint8_t[]>(0x10000);
     } else {
       BuildSingleByte(*cv);
     }
@@ -415,7 +389,7 @@ void EncodeDoubleByte(Converter& cv, std::u16string_view text, std::string& out)
   std::size_t start = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const char16_t c = text[i];
-    if (c < 0x80 || cv.decoded[c]) continue;
+    if (c < 0x80 || IsDecodedUnit(cv, c)) continue;
     EncodeDecodedRun(cv, text.substr(start, i - start), out);
     out.push_back('?');
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
