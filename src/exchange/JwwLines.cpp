@@ -64,15 +64,15 @@ void DecodeLine(std::string_view bytes, std::u16string& out) {
       out.push_back(static_cast<char16_t>(b));
       p += 1;
     } else if (b < 0xE0) {
-      out.push_back(static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F)));
+      out.push_back(static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3Fu)));
       p += 2;
     } else if (b < 0xF0) {
       out.push_back(
-          static_cast<char16_t>(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
+          static_cast<char16_t>(((b & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu)));
       p += 3;
     } else {
       const char32_t cp =
-          ((b & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+          ((b & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
       out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
       p += 4;
