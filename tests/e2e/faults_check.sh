@@ -104,10 +104,12 @@ case $case_name in
         read -r -a threads <<<"$mode"
         disk=$work/disk-${#threads[@]}
         mkdir -p "$disk"
-        # Room for two copies of the tool and 2 MB more.
-        size=$((2 * $(stat -c %s "$exe") / 1024 + 2048))
-        mount -t tmpfs -o size=${size}k tmpfs "$disk"
-        echo "full disk ($mode): a tmpfs with 2 MB free beside two copies of the tool"
+        # Room for two copies of the tool and 2 MB more; the second copy's room is held by a
+        # file of its size until the second case, so the first has 2 MB beside its tool.
+        tool_kb=$(($(stat -c %s "$exe") / 1024 + 1))
+        mount -t tmpfs -o size=$((2 * tool_kb + 2048))k tmpfs "$disk"
+        dd if=/dev/zero of="$disk/reserve" bs=1k count="$tool_kb" 2>/dev/null
+        echo "full disk ($mode): a tmpfs with 2 MB free beside the tool"
 
         # 1. The answer does not fit: the drawing stays until "hq" replaces it.
         d=$(fresh "${disk#"$work"/}/a")
@@ -117,7 +119,7 @@ case $case_name in
         expect_hq "answer too large ($mode)" "$d/JWC_TEMP.TXT"
         expect_no_temporary "answer too large ($mode)" "$d"
         case $reason in *"No space left"*) ;; *) fail "answer too large ($mode): reason: $reason" ;; esac
-        rm -f "$d/JWC_TEMP.TXT"
+        rm -f "$d/JWC_TEMP.TXT" "$disk/reserve"
 
         # 2. Not even a new "hq" fits: it is written over the drawing in place.
         d=$(fresh "${disk#"$work"/}/b")
