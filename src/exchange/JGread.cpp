@@ -604,6 +604,19 @@ struct JGReader {
     return p;
   }
 
+  // Calls f(line) for every stretch of the bytes up to a line feed (without it) and for the rest.
+  template <class F>
+  static void ForEachLineFeedLine(std::string_view bytes, F&& f) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+      const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+      const char* e = lf ? static_cast<const char*>(lf) : end;
+      f(std::string_view(p, static_cast<std::size_t>(e - p)));
+      p = e + (lf ? 1 : 0);
+    }
+  }
+
   // Calls f(line, ascii) for every line of the bytes, split as ForEachLine splits a text.
   template <class F>
   static void ForEachByteLine(std::string_view bytes, F&& f) {
@@ -681,9 +694,12 @@ struct JGReader {
     }
   };
 
+  // An estimate for the tables' room, so lines are taken at line feeds alone (found with memchr,
+  // far quicker than the reader's own split): a file broken only at carriage returns is counted
+  // short, and its tables then grow by copies as they would without the count.
   static KindCounts Count(std::string_view bytes) {
     KindCounts k;
-    ForEachByteLine(bytes, [&k](std::string_view line, bool) {
+    ForEachLineFeedLine(bytes, [&k](std::string_view line) {
       std::size_t i = 0;
       while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
       if (i >= line.size()) return;
