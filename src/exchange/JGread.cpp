@@ -845,13 +845,19 @@ bool TJGdata::ReadTempBytes(std::string_view bytes) {
 
 namespace {
 
+// The one-line answer "hq" (the host keeps its drawing) as the file holds it.
+std::string NothingAnswer(bool utf8) {
+  static const std::u16string kNothing = u"hq";
+  std::string bytes;
+  EncodeLines(&kNothing, 1, utf8, bytes);
+  return bytes;
+}
+
 // The answer could not be put in place: the file becomes "hq", so the host keeps its drawing.
 // Replaced whole when possible, else overwritten in place (a few bytes fit where the drawing was);
 // deleted only when neither works. Returns what the file holds now.
 const char* LeaveNothingAnswer(const std::u16string& fn, bool utf8) {
-  static const std::u16string kNothing = u"hq";
-  std::string bytes;
-  EncodeLines(&kNothing, 1, utf8, bytes);
+  const std::string bytes = NothingAnswer(utf8);
   if (platform::ReplaceFileBytes(fn, bytes)) return "it holds \"hq\"";
   if (platform::OverwriteFile(fn, bytes)) return "it holds \"hq\" (overwritten in place)";
   if (SafeFileExists(fn) && SafeDeleteFile(fn)) return "it was deleted";
@@ -871,9 +877,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
   const auto append = [&file](std::string_view piece) { return file.Append(piece); };
   bool ok = file.Open(fn);
   if (ok && t_MemN <= 0) {
-    TJwwLines nothing;
-    nothing.push_back(u"hq");
-    ok = nothing.Write(1, MojiCode, append);
+    ok = file.Append(NothingAnswer(MojiCode));
   } else if (ok) {
     ok = t_Mem.Write(static_cast<std::size_t>(t_MemN), MojiCode, append);
   }
