@@ -427,147 +427,308 @@ struct JGReader {
 
   // --- the keyword table -------------------------------------------------------------------------
 
+  // The row of the keyword table that takes a line. It depends on the first field and the field
+  // count alone, so a worker thread can find it ahead; only "cs" leaves the choice between a text
+  // and a dimension to the reading state.
+  enum class Row : std::uint8_t {
+    None,  // no row: the line changes nothing
+    File,
+    Hk,
+    Hs,
+    Hzs,
+    Hcw,
+    Hch,
+    Hcd,
+    Hcc,
+    Hn,
+    Hrgb,
+    Hp,
+    Hhp,
+    Bz,
+    Lgn,
+    Lyn,
+    Lg,
+    Ly,
+    Lc,
+    Lt,
+    Lw,
+    Font,
+    TextType,
+    TextCc,
+    Circle,
+    Arc,
+    Text0,
+    Text1,
+    Text2,
+    Text3,
+    Text4,
+    Text5,
+    Text6,
+    Text7,
+    Text8,
+    Text9,  // "ch" .. "c2"
+    Z1,
+    Z2,
+    Z3,
+    Z4,
+    Z5,
+    PointColour,
+    Pl,
+    Point,
+    Mark,
+    Msg,
+    Hash,
+    Block,
+    Sl2,
+    Sl3,
+    Sl4,
+    Sc,
+    Se,
+    So,
+    Sg,
+    Line,  // the line record: any four fields no earlier row took
+    Raw,   // (chunked reading only) a line left whole, not split
+  };
+
   // Rows are tried in table order. Rows with different first characters never match the same
   // field, so the switch keeps that order; within a case the rows stand in table order, and a line
   // no row took ends at the line record.
-  static void Dispatch(TJGdata& g, const Fields& f) {
-    const View f0 = f[0];
-    const std::size_t n = f.Count();
+  static Row Classify(View f0, std::size_t n) {
     switch (f0.empty() ? u'\0' : f0[0]) {
       case u'f':
-        if (Begins(f0, u"file=")) return void(g.ZumenFile.assign(f0.substr(5)));
+        if (Begins(f0, u"file=")) return Row::File;
         break;
       case u'h':
-        if (f0 == u"hk" && n >= 2) return void(g.Jikukaku = Flt(f, 1));
-        if (f0 == u"hs" && n >= 17) {
-          for (std::size_t k = 0; k < jww::kLayerGroups; ++k) g.LGrpScale[k] = Flt(f, k + 1);
-          return;
-        }
-        if (f0 == u"hzs" && n >= 3) {
-          g.ZumenXsize = Flt(f, 1);
-          g.ZumenYsize = Flt(f, 2);
-          return;
-        }
-        if (f0 == u"hcw" && n >= 11) return TextTypes(g, f, &TJwwMojisyu::W);
-        if (f0 == u"hch" && n >= 11) return TextTypes(g, f, &TJwwMojisyu::H);
-        if (f0 == u"hcd" && n >= 11) return TextTypes(g, f, &TJwwMojisyu::D);
-        if (f0 == u"hcc" && n >= 11) {
-          for (std::size_t k = 1; k <= jww::kTextTypes; ++k) g.Mojisyu[k].C = Int(f, k);
-          return;
-        }
-        if (f0 == u"hn" && n >= 5) {
-          g.AreaX1 = Flt(f, 1);
-          g.AreaY1 = Flt(f, 2);
-          g.AreaX2 = Flt(f, 3);
-          g.AreaY2 = Flt(f, 4);
-          return;
-        }
-        if (f0 == u"hrgb" && n >= 9) return Rgb(g, f);
-        if (Begins(f0, u"hp") && n >= 3) return IndicatedPoint(g, f);
-        if (Begins(f0, u"hhp")) return NextIndicatedPoint(g, f);
+        if (f0 == u"hk" && n >= 2) return Row::Hk;
+        if (f0 == u"hs" && n >= 17) return Row::Hs;
+        if (f0 == u"hzs" && n >= 3) return Row::Hzs;
+        if (f0 == u"hcw" && n >= 11) return Row::Hcw;
+        if (f0 == u"hch" && n >= 11) return Row::Hch;
+        if (f0 == u"hcd" && n >= 11) return Row::Hcd;
+        if (f0 == u"hcc" && n >= 11) return Row::Hcc;
+        if (f0 == u"hn" && n >= 5) return Row::Hn;
+        if (f0 == u"hrgb" && n >= 9) return Row::Hrgb;
+        if (Begins(f0, u"hp") && n >= 3) return Row::Hp;
+        if (Begins(f0, u"hhp")) return Row::Hhp;
         break;
       case u'b':
-        if (f0 == u"bz") return void(g.Zusun = true);
+        if (f0 == u"bz") return Row::Bz;
         break;
       case u'l':
-        if (Begins(f0, u"lgn")) return Name(g.LGrpName, g.w_LGrp, f);
-        if (Begins(f0, u"lyn")) return Name(g.LayName, LayerIndex(g.w_LGrp, g.w_Lay), f);
-        if (Begins(f0, u"lg")) return LayerGroup(g, f);
-        if (Begins(f0, u"ly")) return Layer(g, f);
-        if (Begins(f0, u"lc")) return Colour(g, f);
-        if (Begins(f0, u"lt")) return LineType(g, f);
-        if (Begins(f0, u"lw")) return Width(g, f);
+        if (Begins(f0, u"lgn")) return Row::Lgn;
+        if (Begins(f0, u"lyn")) return Row::Lyn;
+        if (Begins(f0, u"lg")) return Row::Lg;
+        if (Begins(f0, u"ly")) return Row::Ly;
+        if (Begins(f0, u"lc")) return Row::Lc;
+        if (Begins(f0, u"lt")) return Row::Lt;
+        if (Begins(f0, u"lw")) return Row::Lw;
         break;
       case u'c':
-        if (Begins(f0, u"cn$")) return Font(g, f);
-        if (Begins(f0, u"cn")) return TextType(g, f);
-        if (Begins(f0, u"cc")) return TextCc(g, f);
-        if (f0 == u"ci" && n == 4) return Circle(g, f);
-        if (f0 == u"ci" && n >= 8) return Arc(g, f);
+        if (Begins(f0, u"cn$")) return Row::Font;
+        if (Begins(f0, u"cn")) return Row::TextType;
+        if (Begins(f0, u"cc")) return Row::TextCc;
+        if (f0 == u"ci" && n == 4) return Row::Circle;
+        if (f0 == u"ci" && n >= 8) return Row::Arc;
         if (f0.size() == 2 && n >= 6) {
           static constexpr char16_t kTextKinds[] = u"hvsroptkz2";  // kinds 0..9 after the "c"
-          for (std::int32_t k = 0; k < 10; ++k) {
-            if (f0[1] != kTextKinds[k]) continue;
-            if (k == 2 && g.w_DimFl) return Dimension(g, f);
-            return Text(g, f, k);
-          }
+          for (int k = 0; k < 10; ++k)
+            if (f0[1] == kTextKinds[k]) return static_cast<Row>(static_cast<int>(Row::Text0) + k);
         }
         break;
       case u'z':
-        if (f0.size() == 2 && f0[1] >= u'1' && f0[1] <= u'5') {
-          g.w_Attr |= 1 << (f0[1] - u'1');
-          return;
-        }
+        if (f0.size() == 2 && f0[1] >= u'1' && f0[1] <= u'5')
+          return static_cast<Row>(static_cast<int>(Row::Z1) + (f0[1] - u'1'));
         break;
       case u'p':
-        if (Begins(f0, u"pn")) return PointColour(g, f);
-        if (f0 == u"pl") {
-          ++g.w_CrvNo;
-          g.w_CrvFl = true;
-          g.w_DimFl = false;
-          return;
-        }
-        if (f0 == u"pt" && n == 3) return Point(g, f);
-        if (f0 == u"pt" && n >= 6) return Mark(g, f);
+        if (Begins(f0, u"pn")) return Row::PointColour;
+        if (f0 == u"pl") return Row::Pl;
+        if (f0 == u"pt" && n == 3) return Row::Point;
+        if (f0 == u"pt" && n >= 6) return Row::Mark;
         break;
       case u'm':
-        if (f0 == u"msg") {
-          g.w_DimFl = true;
-          g.w_CrvFl = false;
-          return;
-        }
+        if (f0 == u"msg") return Row::Msg;
         break;
       case u'#':
-        if (f0 == u"#") {
-          g.w_CrvFl = false;
-          g.w_DimFl = false;
-          return;
-        }
+        if (f0 == u"#") return Row::Hash;
         break;
       case u'B':
-        if (f0 == u"BL" && n >= 4) return Block(g, f);
+        if (f0 == u"BL" && n >= 4) return Row::Block;
         break;
       case u's':
-        if (f0 == u"sl" && n == 5) return Solid2(g, Corner(f, 1), Corner(f, 2));
-        if (f0 == u"sl" && n == 7) return Solid3Reduced(g, f);
-        if (f0 == u"sl" && n >= 9) return Solid4Reduced(g, f);
+        if (f0 == u"sl" && n == 5) return Row::Sl2;
+        if (f0 == u"sl" && n == 7) return Row::Sl3;
+        if (f0 == u"sl" && n >= 9) return Row::Sl4;
         if (n >= 9) {
-          if (f0 == u"sc") return SolidFl(g, f, jww::kSolidC, g.EntSldCN, g.EntSldC);
-          if (f0 == u"se") return SolidFl(g, f, jww::kSolidE, g.EntSldEN, g.EntSldE);
-          if (f0 == u"so") return SolidRi(g, f, jww::kSolidO, g.EntSldON, g.EntSldO);
-          if (f0 == u"sg") return SolidRi(g, f, jww::kSolidG, g.EntSldGN, g.EntSldG);
+          if (f0 == u"sc") return Row::Sc;
+          if (f0 == u"se") return Row::Se;
+          if (f0 == u"so") return Row::So;
+          if (f0 == u"sg") return Row::Sg;
         }
         break;
       default:
         break;
     }
-    if (n == 4) Line(g, f);
+    return n == 4 ? Row::Line : Row::None;
   }
+
+  // What the row does with the line and the reading state.
+  static void Run(TJGdata& g, const Fields& f, Row row) {
+    switch (row) {
+      case Row::None:
+      case Row::Raw:
+        return;
+      case Row::File:
+        return void(g.ZumenFile.assign(f[0].substr(5)));
+      case Row::Hk:
+        return void(g.Jikukaku = Flt(f, 1));
+      case Row::Hs:
+        for (std::size_t k = 0; k < jww::kLayerGroups; ++k) g.LGrpScale[k] = Flt(f, k + 1);
+        return;
+      case Row::Hzs:
+        g.ZumenXsize = Flt(f, 1);
+        g.ZumenYsize = Flt(f, 2);
+        return;
+      case Row::Hcw:
+        return TextTypes(g, f, &TJwwMojisyu::W);
+      case Row::Hch:
+        return TextTypes(g, f, &TJwwMojisyu::H);
+      case Row::Hcd:
+        return TextTypes(g, f, &TJwwMojisyu::D);
+      case Row::Hcc:
+        for (std::size_t k = 1; k <= jww::kTextTypes; ++k) g.Mojisyu[k].C = Int(f, k);
+        return;
+      case Row::Hn:
+        g.AreaX1 = Flt(f, 1);
+        g.AreaY1 = Flt(f, 2);
+        g.AreaX2 = Flt(f, 3);
+        g.AreaY2 = Flt(f, 4);
+        return;
+      case Row::Hrgb:
+        return Rgb(g, f);
+      case Row::Hp:
+        return IndicatedPoint(g, f);
+      case Row::Hhp:
+        return NextIndicatedPoint(g, f);
+      case Row::Bz:
+        return void(g.Zusun = true);
+      case Row::Lgn:
+        return Name(g.LGrpName, g.w_LGrp, f);
+      case Row::Lyn:
+        return Name(g.LayName, LayerIndex(g.w_LGrp, g.w_Lay), f);
+      case Row::Lg:
+        return LayerGroup(g, f);
+      case Row::Ly:
+        return Layer(g, f);
+      case Row::Lc:
+        return Colour(g, f);
+      case Row::Lt:
+        return LineType(g, f);
+      case Row::Lw:
+        return Width(g, f);
+      case Row::Font:
+        return Font(g, f);
+      case Row::TextType:
+        return TextType(g, f);
+      case Row::TextCc:
+        return TextCc(g, f);
+      case Row::Circle:
+        return Circle(g, f);
+      case Row::Arc:
+        return Arc(g, f);
+      case Row::Text2:
+        if (g.w_DimFl) return Dimension(g, f);
+        return Text(g, f, 2);
+      case Row::Text0:
+      case Row::Text1:
+      case Row::Text3:
+      case Row::Text4:
+      case Row::Text5:
+      case Row::Text6:
+      case Row::Text7:
+      case Row::Text8:
+      case Row::Text9:
+        return Text(g, f, static_cast<std::int32_t>(row) - static_cast<std::int32_t>(Row::Text0));
+      case Row::Z1:
+      case Row::Z2:
+      case Row::Z3:
+      case Row::Z4:
+      case Row::Z5:
+        g.w_Attr |= 1 << (static_cast<int>(row) - static_cast<int>(Row::Z1));
+        return;
+      case Row::PointColour:
+        return PointColour(g, f);
+      case Row::Pl:
+        ++g.w_CrvNo;
+        g.w_CrvFl = true;
+        g.w_DimFl = false;
+        return;
+      case Row::Point:
+        return Point(g, f);
+      case Row::Mark:
+        return Mark(g, f);
+      case Row::Msg:
+        g.w_DimFl = true;
+        g.w_CrvFl = false;
+        return;
+      case Row::Hash:
+        g.w_CrvFl = false;
+        g.w_DimFl = false;
+        return;
+      case Row::Block:
+        return Block(g, f);
+      case Row::Sl2:
+        return Solid2(g, Corner(f, 1), Corner(f, 2));
+      case Row::Sl3:
+        return Solid3Reduced(g, f);
+      case Row::Sl4:
+        return Solid4Reduced(g, f);
+      case Row::Sc:
+        return SolidFl(g, f, jww::kSolidC, g.EntSldCN, g.EntSldC);
+      case Row::Se:
+        return SolidFl(g, f, jww::kSolidE, g.EntSldEN, g.EntSldE);
+      case Row::So:
+        return SolidRi(g, f, jww::kSolidO, g.EntSldON, g.EntSldO);
+      case Row::Sg:
+        return SolidRi(g, f, jww::kSolidG, g.EntSldGN, g.EntSldG);
+      case Row::Line:
+        return Line(g, f);
+    }
+  }
+
+  static void Dispatch(TJGdata& g, const Fields& f) { Run(g, f, Classify(f[0], f.Count())); }
 
   // --- reading a whole file ----------------------------------------------------------------------
   //
   // The text is cut at line breaks into chunks. Worker threads decode and split the lines of a
-  // chunk and convert every field with TextToFloat ahead (pure work, the same on any thread); the
-  // calling thread then hands the chunk's lines, in file order, to the keyword table, which alone
-  // touches the store. A line holding characters for the ANSI code page converter is left whole
-  // for the calling thread, the only one that may use it. So the store is filled exactly as by
-  // ParseLine on every line in turn, whatever the number of threads.
+  // chunk, find each line's row of the keyword table and convert every field with TextToFloat
+  // ahead (pure work, the same on any thread), dropping the lines no row takes; the calling thread
+  // then runs the rows of the chunk's lines, in file order, which alone touches the store. A line
+  // holding characters for the ANSI code page converter is left whole for the calling thread, the
+  // only one that may use it. So the store is filled exactly as by ParseLine on every line in turn,
+  // whatever the number of threads.
 
+  // A line as the calling thread takes it: its row, and where its fields are (a raw line: its
+  // index in `raws`). A chunk holds at most kChunkBytes lines and one more, each of at most
+  // kMaxFields fields, so its field indexes fit in 32 bits.
   struct PreparedLine {
-    std::size_t first = 0;  // index of its first field in starts/reals
-    std::size_t count = 0;  // field count; 0 marks a line left whole (raw)
-    std::string_view raw;
+    std::size_t text;     // where its first field starts in text
+    std::uint32_t first;  // index of its first field in starts/reals, or of the line in raws
+    std::uint16_t count;  // field count
+    Row row;
   };
   struct PreparedChunk {
     std::u16string text;              // the fields of all lines, end to end
     std::vector<std::size_t> starts;  // per line: count + 1 field starts in text
     std::vector<double> reals;        // aligned with starts
-    std::vector<PreparedLine> lines;
+    std::vector<PreparedLine> lines;  // the lines that a row takes, in file order
+    std::vector<std::string_view> raws;
     std::u16string decoded, fields;  // scratch
   };
 
   static constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
   static constexpr std::size_t kThreadChunks = 8;
+  static_assert((kChunkBytes + 2) * (jww::kMaxFields + 2) < std::size_t{1} << 32);
+  static_assert(jww::kMaxFields < std::size_t{1} << 16);
 
   // The ends of the chunks: each after a line break (a CR LF kept whole), the last at the end.
   static std::vector<std::size_t> ChunkEnds(std::string_view body) {
@@ -641,6 +802,7 @@ struct JGReader {
     c.starts.clear();
     c.reals.clear();
     c.lines.clear();
+    c.raws.clear();
     // A chunk's fields hold at most its bytes, and a field takes two of them with its separator:
     // reserved once per slot, so that the buffers do not move while the chunk is prepared.
     c.text.reserve(bytes.size());
@@ -648,7 +810,8 @@ struct JGReader {
     c.reals.reserve(bytes.size() / 2 + 64);
     ForEachByteLine(bytes, [&](std::string_view line, bool ascii) {
       if (encoding == TextEncoding::Ansi && !ascii) {
-        c.lines.push_back(PreparedLine{0, 0, line});
+        c.lines.push_back(PreparedLine{0, static_cast<std::uint32_t>(c.raws.size()), 0, Row::Raw});
+        c.raws.push_back(line);
         return;
       }
       TLineFields f(c.fields);
@@ -659,27 +822,82 @@ struct JGReader {
         DecodeLine(line, encoding, c.decoded);
         f.Split(c.decoded);
       }
-      const std::size_t n = f.Count(), base = c.text.size(), first = c.starts.size();
-      c.text.append(c.fields.data(), f.Start(n));
-      for (std::size_t i = 0; i <= n; ++i) c.starts.push_back(base + f.Start(i));
-      for (std::size_t i = 0; i < n; ++i) c.reals.push_back(TextToFloat(f[i]));
-      c.reals.push_back(0.0);
-      c.lines.push_back(PreparedLine{first, n, {}});
+      const std::size_t n = f.Count();
+      const Row row = Classify(f[0], n);
+      if (row != Row::None) {
+        const std::size_t base = c.text.size(), first = c.starts.size();
+        c.text.append(c.fields.data(), f.Start(n));
+        for (std::size_t i = 0; i <= n; ++i) c.starts.push_back(base + f.Start(i));
+        for (std::size_t i = 0; i < n; ++i) c.reals.push_back(TextToFloat(f[i]));
+        c.reals.push_back(0.0);
+        c.lines.push_back(PreparedLine{base, static_cast<std::uint32_t>(first),
+                                       static_cast<std::uint16_t>(n), row});
+      }
       if (c.fields.size() > kKeepScratch) std::u16string().swap(c.fields);
     });
     if (c.text.capacity() > 4 * kKeepScratch) std::u16string().swap(c.text);
   }
 
+  // Whether the row's handler reads field texts, beyond the converted values: their cache lines
+  // are fetched ahead (for a row said to read them that does not, a fetch for nothing).
+  static bool ReadsText(Row row) {
+    switch (row) {
+      case Row::None:
+      case Row::Hk:
+      case Row::Hs:
+      case Row::Hzs:
+      case Row::Hcw:
+      case Row::Hch:
+      case Row::Hcd:
+      case Row::Hn:
+      case Row::Bz:
+      case Row::Circle:
+      case Row::Arc:
+      case Row::Z1:
+      case Row::Z2:
+      case Row::Z3:
+      case Row::Z4:
+      case Row::Z5:
+      case Row::Pl:
+      case Row::Point:
+      case Row::Msg:
+      case Row::Hash:
+      case Row::Sl2:
+      case Row::Sl3:
+      case Row::Sl4:
+      case Row::So:
+      case Row::Sg:
+      case Row::Line:
+      case Row::Raw:
+        return false;
+      default:
+        return true;
+    }
+  }
+
   static void Apply(TJGdata& g, TextEncoding encoding, PreparedChunk& c, std::u16string& line) {
-    for (const PreparedLine& l : c.lines) {
-      if (l.count == 0) {
+    // A worker wrote the chunk, so its texts are in another core's cache: the field starts and
+    // texts that a later line's handler reads are fetched ahead.
+    constexpr std::size_t kAhead = 12;
+    const std::size_t count = c.lines.size();
+    const PreparedLine* lines = c.lines.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count && ReadsText(lines[i + kAhead].row)) {
+        const PreparedLine& a = lines[i + kAhead];
+        __builtin_prefetch(c.starts.data() + a.first);
+        // The first three cache lines of its text, which hold the fields up to a text's string.
+        for (std::size_t at = a.text, k = 0; k < 3 && at < c.text.size(); ++k, at += 32)
+          __builtin_prefetch(c.text.data() + at);
+      }
+      const PreparedLine& l = lines[i];
+      if (l.row == Row::Raw) {
         line.clear();
-        DecodeLine(l.raw, encoding, line);
+        DecodeLine(c.raws[l.first], encoding, line);
         g.ParseLine(line);
         continue;
       }
-      const Fields f(c.text.data(), c.starts.data() + l.first, l.count, c.reals.data() + l.first);
-      if (f.Count() > 1 || !f[0].empty()) Dispatch(g, f);
+      Run(g, Fields(c.text.data(), c.starts.data() + l.first, l.count, c.reals.data() + l.first),
+          l.row);
     }
   }
 
@@ -818,7 +1036,7 @@ struct JGReader {
 void TJGdata::ParseLine(std::u16string_view line) {
   TLineFields f(w_FieldBuf);
   f.Split(line);
-  if (f.Count() > 1 || !f[0].empty()) JGReader::Dispatch(*this, f.View());
+  JGReader::Dispatch(*this, f.View());
   if (w_FieldBuf.size() > kKeepScratch) std::u16string().swap(w_FieldBuf);
 }
 
