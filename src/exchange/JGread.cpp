@@ -6,14 +6,20 @@
 // whose field-count condition fails lets the line fall through to the later rows. Numbers are
 // converted straight from views of the scratch buffer; strings are made only for what is stored.
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "exchange/JGtokenize.h"
 #include "exchange/JwwGaibu.h"
+#include "platform/system/Files.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 #include "util/TextFile.h"
@@ -707,6 +713,97 @@ struct JGReader {
   // only one that may use it. So the store is filled exactly as by ParseLine on every line in turn,
   // whatever the number of threads.
 
+  // The drawing-order list and the entity tables, numbered for the masks below.
+  enum Table : unsigned {
+    kNo,
+    kLine,
+    kCirc,
+    kArc,
+    kText,
+    kDim,
+    kPnt,
+    kMark,
+    kSld2,
+    kSld3,
+    kSld4,
+    kSldC,
+    kSldE,
+    kSldO,
+    kSldG,
+    kBlk,
+    kTables
+  };
+
+  // Calls f(table number, table, count) for every table.
+  template <class F>
+  static void ForEachTable(TJGdata& g, F&& f) {
+    f(kNo, g.EntNo, g.EntN);
+    f(kLine, g.EntLine, g.EntLineN);
+    f(kCirc, g.EntCirc, g.EntCircN);
+    f(kArc, g.EntArc, g.EntArcN);
+    f(kText, g.EntText, g.EntTextN);
+    f(kDim, g.EntDim, g.EntDimN);
+    f(kPnt, g.EntPnt, g.EntPntN);
+    f(kMark, g.EntMark, g.EntMarkN);
+    f(kSld2, g.EntSld2, g.EntSld2N);
+    f(kSld3, g.EntSld3, g.EntSld3N);
+    f(kSld4, g.EntSld4, g.EntSld4N);
+    f(kSldC, g.EntSldC, g.EntSldCN);
+    f(kSldE, g.EntSldE, g.EntSldEN);
+    f(kSldO, g.EntSldO, g.EntSldON);
+    f(kSldG, g.EntSldG, g.EntSldGN);
+    f(kBlk, g.EntBlk, g.EntBlkN);
+  }
+
+  // The tables a line of the row can append an entry to, one bit per table (a raw line: any).
+  static constexpr std::uint32_t TablesOf(Row row) {
+    constexpr auto bit = [](Table t) { return std::uint32_t{1} << t; };
+    switch (row) {
+      case Row::Line:
+        return bit(kNo) | bit(kLine);
+      case Row::Circle:
+        return bit(kNo) | bit(kCirc);
+      case Row::Arc:
+        return bit(kNo) | bit(kArc);
+      case Row::Text2:
+        return bit(kNo) | bit(kText) | bit(kDim);
+      case Row::Text0:
+      case Row::Text1:
+      case Row::Text3:
+      case Row::Text4:
+      case Row::Text5:
+      case Row::Text6:
+      case Row::Text7:
+      case Row::Text8:
+      case Row::Text9:
+        return bit(kNo) | bit(kText);
+      case Row::Point:
+        return bit(kNo) | bit(kPnt);
+      case Row::Mark:
+        return bit(kNo) | bit(kMark);
+      case Row::Block:
+        return bit(kNo) | bit(kBlk);
+      case Row::Sl2:
+        return bit(kNo) | bit(kSld2);
+      case Row::Sl3:
+        return bit(kNo) | bit(kSld2) | bit(kSld3);
+      case Row::Sl4:
+        return bit(kNo) | bit(kSld2) | bit(kSld3) | bit(kSld4);
+      case Row::Sc:
+        return bit(kNo) | bit(kSldC);
+      case Row::Se:
+        return bit(kNo) | bit(kSldE);
+      case Row::So:
+        return bit(kNo) | bit(kSldO);
+      case Row::Sg:
+        return bit(kNo) | bit(kSldG);
+      case Row::Raw:
+        return (std::uint32_t{1} << kTables) - 1;
+      default:
+        return 0;
+    }
+  }
+
   // A line as the calling thread takes it: its row, and where its fields are (a raw line: its
   // index in `raws`). A chunk holds at most kChunkBytes lines and one more, each of at most
   // kMaxFields fields, so its field indexes fit in 32 bits.
@@ -722,7 +819,8 @@ struct JGReader {
     std::vector<double> reals;        // aligned with starts
     std::vector<PreparedLine> lines;  // the lines that a row takes, in file order
     std::vector<std::string_view> raws;
-    std::u16string decoded, fields;  // scratch
+    std::array<std::uint32_t, kTables> most;  // the most entries the lines can append to each table
+    std::u16string decoded, fields;           // scratch
   };
 
   static constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
@@ -803,6 +901,11 @@ struct JGReader {
     c.reals.clear();
     c.lines.clear();
     c.raws.clear();
+    c.most.fill(0);
+    auto count = [&c](Row row) {
+      for (std::uint32_t m = TablesOf(row); m != 0; m &= m - 1)
+        ++c.most[static_cast<std::size_t>(std::countr_zero(m))];
+    };
     // A chunk's fields hold at most its bytes, and a field takes two of them with its separator:
     // reserved once per slot, so that the buffers do not move while the chunk is prepared.
     c.text.reserve(bytes.size());
@@ -812,6 +915,7 @@ struct JGReader {
       if (encoding == TextEncoding::Ansi && !ascii) {
         c.lines.push_back(PreparedLine{0, static_cast<std::uint32_t>(c.raws.size()), 0, Row::Raw});
         c.raws.push_back(line);
+        count(Row::Raw);
         return;
       }
       TLineFields f(c.fields);
@@ -832,6 +936,7 @@ struct JGReader {
         c.reals.push_back(0.0);
         c.lines.push_back(PreparedLine{base, static_cast<std::uint32_t>(first),
                                        static_cast<std::uint16_t>(n), row});
+        count(row);
       }
       if (c.fields.size() > kKeepScratch) std::u16string().swap(c.fields);
     });
@@ -945,33 +1050,157 @@ struct JGReader {
     return k;
   }
 
-  // Room for `more` entries beyond the count, in whole blocks: the tables then grow without a
-  // copy. Only the capacity changes; the length stays the format's.
-  template <class T>
-  static void Reserve(std::vector<T>& table, std::int32_t count, std::size_t more) {
-    const std::size_t want =
-        (static_cast<std::size_t>(count) + more + jww::kBlock) / jww::kBlock * jww::kBlock;
-    if (more > 0 && table.capacity() < want) table.reserve(want);
+  // The counted records that table t takes its entries from.
+  static std::size_t Estimate(const KindCounts& k, unsigned t) {
+    switch (t) {
+      case kNo:
+        return k.lines;
+      case kLine:
+        return k.numbers;
+      case kCirc:
+      case kArc:
+        return k.ci;
+      case kText:
+      case kDim:
+        return k.texts;
+      case kPnt:
+      case kMark:
+        return k.pt;
+      case kSld2:
+      case kSld3:
+      case kSld4:
+        return k.sl;
+      case kSldC:
+        return k.sc;
+      case kSldE:
+        return k.se;
+      case kSldO:
+        return k.so;
+      case kSldG:
+        return k.sg;
+      default:
+        return k.bl;
+    }
   }
 
-  static void ReserveTables(TJGdata& g, const KindCounts& k) {
-    Reserve(g.EntNo, g.EntN, k.lines);
-    Reserve(g.EntLine, g.EntLineN, k.numbers);
-    Reserve(g.EntCirc, g.EntCircN, k.ci);
-    Reserve(g.EntArc, g.EntArcN, k.ci);
-    Reserve(g.EntText, g.EntTextN, k.texts);
-    Reserve(g.EntDim, g.EntDimN, k.texts);
-    Reserve(g.EntPnt, g.EntPntN, k.pt);
-    Reserve(g.EntMark, g.EntMarkN, k.pt);
-    Reserve(g.EntSld2, g.EntSld2N, k.sl);
-    Reserve(g.EntSld3, g.EntSld3N, k.sl);
-    Reserve(g.EntSld4, g.EntSld4N, k.sl);
-    Reserve(g.EntSldC, g.EntSldCN, k.sc);
-    Reserve(g.EntSldE, g.EntSldEN, k.se);
-    Reserve(g.EntSldO, g.EntSldON, k.so);
-    Reserve(g.EntSldG, g.EntSldGN, k.sg);
-    Reserve(g.EntBlk, g.EntBlkN, k.bl);
+  // A table's length once `count` entries are in it: tables grow in whole blocks.
+  static std::size_t BlockEnd(std::size_t count) {
+    return (count + jww::kBlock - 1) / jww::kBlock * jww::kBlock;
   }
+
+  // Room for `more` entries beyond the count, in whole blocks: the tables then grow without a
+  // copy. Only the capacity changes; the length stays the format's.
+  static void ReserveTables(TJGdata& g, const KindCounts& k) {
+    ForEachTable(g, [&k](unsigned t, auto& table, std::int32_t count) {
+      const std::size_t more = Estimate(k, t);
+      const std::size_t want =
+          (static_cast<std::size_t>(count) + more + jww::kBlock) / jww::kBlock * jww::kBlock;
+      if (more > 0 && table.capacity() < want) table.reserve(want);
+    });
+  }
+
+  // The pages of the tables' reserved room, made present by the worker threads ahead of the
+  // calling thread, which would otherwise take a page fault for every few entries it appends.
+  // Before preparing a chunk, a worker makes present what the counted records of the chunks up to
+  // that one can need beyond what the store held after the last chunk used (a record the count
+  // missed only leaves a page to fault as usual). Only pages inside a table's reserved room are
+  // touched, and never once a table may move: before using a chunk that could outgrow any table's
+  // room the calling thread waits for a worker still at it and ends the prefaulting.
+  class TablePrefault {
+   public:
+    TablePrefault(TJGdata& g, const std::vector<KindCounts>& counts) : ahead_(counts.size() + 1) {
+      for (std::size_t k = 0; k < counts.size(); ++k) {
+        ahead_[k + 1] = ahead_[k];
+        ahead_[k + 1].Add(counts[k]);
+      }
+      ForEachTable(g, [this](unsigned t, auto& table, std::int32_t count) {
+        Slot& s = slots_[t];
+        s.base = reinterpret_cast<char*>(table.data());
+        s.entry = sizeof(table[0]);
+        s.room = table.capacity();
+        s.count.store(static_cast<std::size_t>(count), std::memory_order_relaxed);
+        s.done = table.size() * s.entry;
+      });
+    }
+
+    // On a worker, before it prepares chunk k; skipped while another worker is at it.
+    void Ahead(std::size_t k) {
+      std::unique_lock lock(m_, std::try_to_lock);
+      if (!lock.owns_lock() || stopped_) return;
+      const std::size_t used = used_.load(std::memory_order_acquire);
+      const std::size_t last = std::min(k, used + kLead) + 1;
+      for (unsigned t = 0; t < kTables; ++t) {
+        Slot& s = slots_[t];
+        if (s.room == 0) continue;
+        const std::size_t more = Estimate(ahead_[last], t) - Estimate(ahead_[used], t);
+        const std::size_t length =
+            std::min(s.room, BlockEnd(s.count.load(std::memory_order_relaxed) + more));
+        // Up to a page boundary, where the next stretch starts with a whole page.
+        const std::size_t end = PageStart(s.base, length * s.entry);
+        if (end <= s.done) continue;
+        platform::PrefaultPages(s.base + s.done, end - s.done);
+        s.done = end;
+      }
+    }
+
+    // On the calling thread, before it uses a chunk that appends at most most[t] entries to
+    // table t: a table that could outgrow its room ends the prefaulting first.
+    void BeforeUse(TJGdata& g, const std::array<std::uint32_t, kTables>& most) {
+      if (stopped_) return;
+      bool fits = true;
+      ForEachTable(g, [&](unsigned t, auto& table, std::int32_t count) {
+        if (most[t] > 0 && BlockEnd(static_cast<std::size_t>(count) + most[t]) > table.capacity())
+          fits = false;
+      });
+      if (fits) return;
+      const std::lock_guard lock(m_);
+      stopped_ = true;
+    }
+
+    // On the calling thread, once chunk k has been used.
+    void AfterUse(TJGdata& g, std::size_t k) {
+      ForEachTable(g, [this](unsigned t, auto&, std::int32_t count) {
+        slots_[t].count.store(static_cast<std::size_t>(count), std::memory_order_relaxed);
+      });
+      used_.store(k + 1, std::memory_order_release);
+    }
+
+    // On the calling thread once the workers are done: the pages made present beyond what the
+    // tables hold go back to the system (the count is an upper bound, and the last chunks ask for
+    // more than they take).
+    void Finish(TJGdata& g) {
+      ForEachTable(g, [this](unsigned t, auto& table, std::int32_t) {
+        const Slot& s = slots_[t];
+        const std::size_t end = table.size() * s.entry;
+        if (s.room > 0 && reinterpret_cast<char*>(table.data()) == s.base &&
+            table.capacity() == s.room && s.done > end)
+          platform::ReleasePages(s.base + end, s.done - end);
+      });
+    }
+
+   private:
+    // Whole pages are made present; a page size that is a multiple of this one only leaves a
+    // page at each boundary to fault as usual.
+    static constexpr std::uintptr_t kPage = 4096;
+    static constexpr std::size_t kLead = 4;
+    // The offset from base of the page boundary at or before base + offset (0 at the least).
+    static std::size_t PageStart(const char* base, std::size_t offset) {
+      const std::size_t into = (reinterpret_cast<std::uintptr_t>(base) + offset) % kPage;
+      return offset > into ? offset - into : 0;
+    }
+
+    struct Slot {
+      char* base = nullptr;
+      std::size_t entry = 0, room = 0;    // the entry size and the reserved entries
+      std::atomic<std::size_t> count{0};  // the entries after the last chunk used
+      std::size_t done = 0;               // the pages before base + done are present (under m_)
+    };
+    std::vector<KindCounts> ahead_;  // ahead_[k]: the counted records of chunks 0 to k - 1
+    std::array<Slot, kTables> slots_;
+    std::atomic<std::size_t> used_{0};  // the chunks used
+    std::mutex m_;                      // held while making pages present
+    bool stopped_ = false;              // written under m_ by the calling thread
+  };
 
   // `owned`: the bytes of `body` lie in a buffer of the reader's own, whose pages go back to the
   // system as soon as the store has taken the lines in them (null: the caller's bytes, kept).
@@ -982,6 +1211,7 @@ struct JGReader {
     const unsigned threads = WorkerCountFor(ends.size(), kThreadChunks);
     // A large file first sizes the tables from a count of its records: growing a table of a
     // million entries by copies would touch twice its memory.
+    std::unique_ptr<TablePrefault> prefault;
     if (ends.size() > 8) {
       std::vector<KindCounts> counts(ends.size());
       ParallelFor(ends.size(), threads, [&](std::size_t k) {
@@ -991,6 +1221,7 @@ struct JGReader {
       KindCounts all;
       for (const KindCounts& c : counts) all.Add(c);
       ReserveTables(g, all);
+      if (threads > 1) prefault = std::make_unique<TablePrefault>(g, counts);
     }
     std::u16string line;
     std::size_t released = 0;
@@ -998,17 +1229,21 @@ struct JGReader {
     OrderedPipeline<PreparedChunk>(
         ends.size(), threads, threads + 4,
         [&](std::size_t k, PreparedChunk& c) {
+          if (prefault) prefault->Ahead(k);
           const std::size_t begin = k == 0 ? 0 : ends[k - 1];
           Prepare(body.substr(begin, ends[k] - begin), encoding, c);
         },
         [&](std::size_t k, PreparedChunk& c) {
+          if (prefault) prefault->BeforeUse(g, c.most);
           Apply(g, encoding, c, line);
+          if (prefault) prefault->AfterUse(g, k);
           // Chunk k and those before it are read by no one any more (the workers are past them).
           if (owned && ends[k] - released >= kReleaseStep) {
             platform::ReleasePages(owned + released, ends[k] - released);
             released = ends[k];
           }
         });
+    if (prefault) prefault->Finish(g);
   }
 
   // A file image: UTF-8 or the ANSI code page in chunks, UTF-16 decoded whole. `owned` as for

@@ -48,6 +48,13 @@ bool OverwriteFile(const std::u16string& path, std::string_view bytes);
 // the pages until the buffer is freed.
 void ReleasePages(char* begin, std::size_t size);
 
+// Makes the whole pages inside [begin, begin + size) present and writable now, so that the thread
+// that writes them first takes no page faults: for a buffer that one thread fills while another
+// has time to spare. Contents are unchanged, and other threads may read and write the range
+// meanwhile. Linux: madvise(MADV_POPULATE_WRITE), which kernels before 5.14 refuse (then nothing
+// happens); elsewhere nothing.
+void PrefaultPages(char* begin, std::size_t size);
+
 // A file replaced whole. Open creates a new temporary file in the target's folder (exclusive
 // create, a name no other file has), Append writes into it, Commit flushes it to the disk, closes
 // it and puts it in the target's place with one atomic rename, so at every instant the target is

@@ -383,11 +383,26 @@ int RemoveStaleTemporaries(const std::u16string& target) {
   return removed;
 }
 
-void ReleasePages(char* begin, std::size_t size) {
+namespace {
+
+// madvise(advice) on the whole pages inside [begin, begin + size).
+void AdvisePages(char* begin, std::size_t size, int advice) {
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
   const auto to = (reinterpret_cast<std::uintptr_t>(begin) + size) / page * page;
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, advice);
+}
+
+}  // namespace
+
+void ReleasePages(char* begin, std::size_t size) {
+  AdvisePages(begin, size, MADV_DONTNEED);
+}
+
+void PrefaultPages([[maybe_unused]] char* begin, [[maybe_unused]] std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  AdvisePages(begin, size, MADV_POPULATE_WRITE);
+#endif
 }
 
 }  // namespace platform

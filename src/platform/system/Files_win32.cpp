@@ -356,4 +356,6 @@ int RemoveStaleTemporaries(const std::u16string& target) {
 
 void ReleasePages(char*, std::size_t) {}
 
+void PrefaultPages(char*, std::size_t) {}
+
 }  // namespace platform
