@@ -1202,6 +1202,19 @@ struct JGReader {
     bool stopped_ = false;              // written under m_ by the calling thread
   };
 
+  // Gives the pages of the owned bytes before `end` back to the system once they come to a few
+  // megabytes, on whichever thread gets there first.
+  static void ReleaseBefore(char* owned, std::atomic<std::size_t>& released, std::size_t end) {
+    constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+    std::size_t from = released.load(std::memory_order_relaxed);
+    while (end > from && end - from >= kReleaseStep) {
+      if (released.compare_exchange_weak(from, end, std::memory_order_relaxed)) {
+        platform::ReleasePages(owned + from, end - from);
+        return;
+      }
+    }
+  }
+
   // `owned`: the bytes of `body` lie in a buffer of the reader's own, whose pages go back to the
   // system as soon as the store has taken the lines in them (null: the caller's bytes, kept).
   static void ReadLines(TJGdata& g, std::string_view body, TextEncoding encoding, char* owned) {
@@ -1224,11 +1237,14 @@ struct JGReader {
       if (threads > 1) prefault = std::make_unique<TablePrefault>(g, counts);
     }
     std::u16string line;
-    std::size_t released = 0;
-    constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+    const std::size_t window = threads + 4;
+    std::atomic<std::size_t> released{0};
     OrderedPipeline<PreparedChunk>(
-        ends.size(), threads, threads + 4,
+        ends.size(), threads, window,
         [&](std::size_t k, PreparedChunk& c) {
+          // Chunk k - window and those before it have been used (the pipeline reuses a slot only
+          // then), so no one reads their bytes any more.
+          if (owned && k >= window) ReleaseBefore(owned, released, ends[k - window]);
           if (prefault) prefault->Ahead(k);
           const std::size_t begin = k == 0 ? 0 : ends[k - 1];
           Prepare(body.substr(begin, ends[k] - begin), encoding, c);
@@ -1237,11 +1253,6 @@ struct JGReader {
           if (prefault) prefault->BeforeUse(g, c.most);
           Apply(g, encoding, c, line);
           if (prefault) prefault->AfterUse(g, k);
-          // Chunk k and those before it are read by no one any more (the workers are past them).
-          if (owned && ends[k] - released >= kReleaseStep) {
-            platform::ReleasePages(owned + released, ends[k] - released);
-            released = ends[k];
-          }
         });
     if (prefault) prefault->Finish(g);
   }
