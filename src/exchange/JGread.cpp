@@ -1286,13 +1286,33 @@ void TJGdata::ParseLine(std::u16string_view line) {
   if (w_FieldBuf.size() > kKeepScratch) std::u16string().swap(w_FieldBuf);
 }
 
+namespace {
+
+// The pages of a large file's buffer are made present on a few threads before the bytes are read
+// into it: one thread taking the page faults one by one takes several times as long, and more
+// than a few threads only wait for each other in the system.
+constexpr std::size_t kPrefaultSlice = std::size_t{4} << 20;
+constexpr unsigned kPrefaultThreads = 4;
+
+void PrefaultFileBuffer(char* buffer, std::size_t size) {
+  const std::size_t slices = (size + kPrefaultSlice - 1) / kPrefaultSlice;
+  const unsigned threads = std::min(WorkerCountFor(slices, 2), kPrefaultThreads);
+  if (threads <= 1) return;
+  ParallelFor(slices, threads, [buffer, size](std::size_t k) {
+    const std::size_t at = k * kPrefaultSlice;
+    platform::PrefaultPages(buffer + at, std::min(kPrefaultSlice, size - at));
+  });
+}
+
+}  // namespace
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
   // Only a missing file reads as nothing; something there that is not a readable regular file is
   // a failure (ReadFileBytes tells the two apart and never blocks on a FIFO).
   if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return true;
   std::string bytes;
-  switch (platform::ReadFileBytes(fn, bytes)) {
+  switch (platform::ReadFileBytes(fn, bytes, PrefaultFileBuffer)) {
     case platform::ReadResult::Missing:
       return true;
     case platform::ReadResult::Failed:

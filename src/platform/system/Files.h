@@ -8,6 +8,8 @@
 // written through: a replacement takes the link's place, the file it points to stays as it was.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +28,11 @@ enum class ReadResult { Ok, Missing, Failed };
 // is at `path` (a dangling link included); Failed: something is there that is not a regular file,
 // or it cannot be read. `bytes` is empty unless Ok.
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes);
+// The same, with reserved(bytes.data(), room) called once the buffer has room for the file's size
+// and before any byte is read into it: a caller may make the pages of a large buffer present on
+// several threads meanwhile (PrefaultPages), which is much quicker than the page faults of one.
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
+                         const std::function<void(char*, std::size_t)>& reserved);
 // Creates or overwrites the file with `bytes`, as an ordinary program does (through a link, into
 // a device such as /dev/stdout); false when any step fails, and then the file may hold part of
 // them. For files that must never be seen half-written, use ReplaceFileBytes.

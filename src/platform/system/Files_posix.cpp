@@ -134,6 +134,11 @@ bool RemoveFile(const std::u16string& path) {
 }
 
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
+  return ReadFileBytes(path, bytes, {});
+}
+
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
+                         const std::function<void(char*, std::size_t)>& reserved) {
   bytes.clear();
   const std::string p = NativePath(path);
   const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -144,6 +149,7 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
     return ReadResult::Failed;
   }
   bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (reserved) reserved(bytes.data(), bytes.capacity());
   char buf[1 << 16];
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
