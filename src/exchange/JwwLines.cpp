@@ -273,6 +273,16 @@ std::u16string TJwwLines::operator[](std::size_t i) const {
   return s;
 }
 
+void TJwwLines::Append(TJwwLines&& other) {
+  const std::size_t base = ends_.size();
+  for (Block& b : other.blocks_) {
+    b.firstLine += base;
+    blocks_.push_back(std::move(b));
+  }
+  ends_.insert(ends_.end(), other.ends_.begin(), other.ends_.end());
+  other.clear();
+}
+
 void TJwwLines::truncate(std::size_t count) {
   if (count >= ends_.size()) return;
   if (count == 0) return clear();

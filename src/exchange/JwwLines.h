@@ -36,6 +36,11 @@ class TJwwLines {
                     const std::int32_t* code, const std::u16string_view* text);
   // Line i (i < size()) as it was appended.
   std::u16string operator[](std::size_t i) const;
+  // Room for `lines` lines in all without a copy of the line table.
+  void reserve(std::size_t lines) { ends_.reserve(lines); }
+  // Appends the lines of `other` after these, taking over its blocks (no line is copied); `other`
+  // is left empty.
+  void Append(TJwwLines&& other);
   // Keeps the first `count` lines (no effect when there are no more).
   void truncate(std::size_t count);
   // Drops every line and gives the memory back.
