@@ -489,9 +489,6 @@ struct JGEmitter {
       Walk(g, r.out, begin, std::min(n, begin + per), o);
       r.end = OutputState::Of(r.out);
     }
-    std::size_t lines = g.t_Mem.size();
-    for (const auto& r : rs) lines += r->out.t_Mem.size();
-    g.t_Mem.reserve(lines + 2);  // and the closing commands
     bool fixed = false;
     for (std::size_t k = 0; k < ranges; ++k) {
       TJGdata& out = rs[k]->out;
