@@ -203,10 +203,27 @@ struct AtomicFile::Impl {
     if (error.empty()) error = Reason(step, e);
     return false;
   }
-  bool Flush() {
+  // Bytes written so far, and how many of them the disk was asked to take already.
+  std::size_t written = 0, started = 0;
+  static constexpr std::size_t kStartEvery = std::size_t{8} << 20;
+
+  bool Write(const char* data, std::size_t size) {
     int e = 0;
-    if (!pending.empty() && !WriteAll(fd, pending.data(), pending.size(), e))
-      return Fail("write", e);
+    if (!WriteAll(fd, data, size, e)) return Fail("write", e);
+    written += size;
+#ifdef __linux__
+    // The disk starts on what is written while the rest is made, so that the flush at the commit
+    // waits for little; a failure here shows there as well.
+    if (written - started >= kStartEvery) {
+      sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(written - started),
+                      SYNC_FILE_RANGE_WRITE);
+      started = written;
+    }
+#endif
+    return true;
+  }
+  bool Flush() {
+    if (!pending.empty() && !Write(pending.data(), pending.size())) return false;
     pending.clear();
     return true;
   }
@@ -256,8 +273,7 @@ bool AtomicFile::Append(std::string_view bytes) {
     f.pending.append(bytes);
     return true;
   }
-  int e = 0;
-  return WriteAll(f.fd, bytes.data(), bytes.size(), e) || f.Fail("write", e);
+  return f.Write(bytes.data(), bytes.size());
 }
 
 bool AtomicFile::Commit() {
