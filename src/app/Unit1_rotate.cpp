@@ -23,6 +23,8 @@ void Turn(double& x, double& y, double angle) {
 
 // The entries of one table turned as one item of work: a slice of at most kSlice entries.
 constexpr std::size_t kSlice = std::size_t{1} << 14;
+// The fewest entries turned on worker threads.
+constexpr std::size_t kThreadEntries = std::size_t{1} << 16;
 
 // Collects the slices of the tables to turn; Run turns them, on worker threads for a large
 // drawing. Every entry is turned alone, so the result is the same on any number of threads.
@@ -36,6 +38,7 @@ class Turner {
     const std::size_t n = std::min(static_cast<std::size_t>(count < 0 ? 0 : count), table.size());
     for (std::size_t begin = 0; begin < n; begin += kSlice) {
       const std::size_t end = std::min(n, begin + kSlice);
+      entries_ += end - begin;
       slices_.push_back([&table, begin, end, f, all = all_, group = group_]() {
         for (std::size_t i = begin; i < end; ++i) {
           T& e = table[i];
@@ -46,8 +49,8 @@ class Turner {
   }
 
   void Run() {
-    // Threads for a few slices at least: below, starting them costs about what they save.
-    const unsigned threads = WorkerCountFor(slices_.size(), 8);
+    // Threads for a large drawing only: below, starting them costs about what they save.
+    const unsigned threads = slices_.size() < 2 ? 1 : WorkerCountFor(entries_, kThreadEntries);
     ParallelFor(slices_.size(), threads, [this](std::size_t k) { slices_[k](); });
   }
 
@@ -55,6 +58,7 @@ class Turner {
   bool all_;
   std::int32_t group_;
   std::vector<std::function<void()>> slices_;
+  std::size_t entries_ = 0;
 };
 
 // An angle field in degrees turned by `angle`: the sum is formed in extended precision and rounded
