@@ -67,6 +67,18 @@ void MakeHostile(TJGdata& g, std::uint8_t what, std::uint8_t at, std::uint8_t va
     g.EntLine[at % static_cast<std::size_t>(g.EntLineN)].CrvNo = static_cast<std::int8_t>(value);
 }
 
+// The thread settings of the worker pool, read from the environment at each use.
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value ? value : "");
+#else
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+#endif
+}
+
 void CheckLine(const std::u16string& line) {
   for (char16_t c : line) Check(c != u'\r' && c != u'\n' && c != u'\0');
 }
@@ -96,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view file(reinterpret_cast<const char*>(data + kHeader), size - kHeader);
   // Reading, the rotation and S_EntAll, on one thread or, with `many`, on three in small pieces.
   const auto walk = [&](TJGdata& g, bool many) {
-    setenv("T418_THREADS", many ? "3" : "1", 1);
-    setenv("T418_THREAD_MIN_ITEMS", many ? "1" : "8", 1);
+    SetVariable("T418_THREADS", many ? "3" : "1");
+    SetVariable("T418_THREAD_MIN_ITEMS", many ? "1" : "8");
     polls = 0;
     g.Zusun = (flags & 8) != 0;
     const bool read = g.ReadTempBytes(file);
@@ -108,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       g.SendMem(u"hd");
       g.S_EntAll(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
     }
-    unsetenv("T418_THREADS");
-    unsetenv("T418_THREAD_MIN_ITEMS");
+    SetVariable("T418_THREADS", nullptr);
+    SetVariable("T418_THREAD_MIN_ITEMS", nullptr);
     return read;
   };
   TJGdata g;
