@@ -1104,8 +1104,8 @@ struct JGReader {
   // Before preparing a chunk, a worker makes present what the counted records of the chunks up to
   // that one can need beyond what the store held after the last chunk used (a record the count
   // missed only leaves a page to fault as usual). Only pages inside a table's reserved room are
-  // touched, and never once a table may move: before using a chunk that could outgrow any table's
-  // room the calling thread waits for a worker still at it and ends the prefaulting.
+  // touched, and never once the table may move: before using a chunk that could outgrow a table's
+  // room the calling thread waits for a worker still at it and ends the prefaulting of that table.
   class TablePrefault {
    public:
     TablePrefault(TJGdata& g, const std::vector<KindCounts>& counts) : ahead_(counts.size() + 1) {
@@ -1126,12 +1126,12 @@ struct JGReader {
     // On a worker, before it prepares chunk k; skipped while another worker is at it.
     void Ahead(std::size_t k) {
       std::unique_lock lock(m_, std::try_to_lock);
-      if (!lock.owns_lock() || stopped_) return;
+      if (!lock.owns_lock()) return;
       const std::size_t used = used_.load(std::memory_order_acquire);
       const std::size_t last = std::min(k, used + kLead) + 1;
       for (unsigned t = 0; t < kTables; ++t) {
         Slot& s = slots_[t];
-        if (s.room == 0) continue;
+        if (s.room == 0 || s.stopped) continue;
         const std::size_t more = Estimate(ahead_[last], t) - Estimate(ahead_[used], t);
         const std::size_t length =
             std::min(s.room, BlockEnd(s.count.load(std::memory_order_relaxed) + more));
@@ -1144,17 +1144,20 @@ struct JGReader {
     }
 
     // On the calling thread, before it uses a chunk that appends at most most[t] entries to
-    // table t: a table that could outgrow its room ends the prefaulting first.
+    // table t: the prefaulting of a table that could outgrow its room ends first (one without room
+    // is never touched and may grow as it will).
     void BeforeUse(TJGdata& g, const std::array<std::uint32_t, kTables>& most) {
-      if (stopped_) return;
-      bool fits = true;
+      std::uint32_t outgrown = 0;
       ForEachTable(g, [&](unsigned t, auto& table, std::int32_t count) {
-        if (most[t] > 0 && BlockEnd(static_cast<std::size_t>(count) + most[t]) > table.capacity())
-          fits = false;
+        const Slot& s = slots_[t];
+        if (s.room > 0 && !s.stopped && most[t] > 0 &&
+            BlockEnd(static_cast<std::size_t>(count) + most[t]) > table.capacity())
+          outgrown |= std::uint32_t{1} << t;
       });
-      if (fits) return;
+      if (outgrown == 0) return;
       const std::lock_guard lock(m_);
-      stopped_ = true;
+      for (unsigned t = 0; t < kTables; ++t)
+        if (outgrown >> t & 1) slots_[t].stopped = true;
     }
 
     // On the calling thread, once chunk k has been used.
@@ -1194,12 +1197,12 @@ struct JGReader {
       std::size_t entry = 0, room = 0;    // the entry size and the reserved entries
       std::atomic<std::size_t> count{0};  // the entries after the last chunk used
       std::size_t done = 0;               // the pages before base + done are present (under m_)
+      bool stopped = false;               // written under m_ by the calling thread
     };
     std::vector<KindCounts> ahead_;  // ahead_[k]: the counted records of chunks 0 to k - 1
     std::array<Slot, kTables> slots_;
     std::atomic<std::size_t> used_{0};  // the chunks used
     std::mutex m_;                      // held while making pages present
-    bool stopped_ = false;              // written under m_ by the calling thread
   };
 
   // Gives the pages of the owned bytes before `end` back to the system once they come to a few
