@@ -707,11 +707,12 @@ struct JGReader {
   //
   // The text is cut at line breaks into chunks. Worker threads decode and split the lines of a
   // chunk, find each line's row of the keyword table and convert every field with TextToFloat
-  // ahead (pure work, the same on any thread), dropping the lines no row takes; the calling thread
-  // then runs the rows of the chunk's lines, in file order, which alone touches the store. A line
-  // holding characters for the ANSI code page converter is left whole for the calling thread, the
-  // only one that may use it. So the store is filled exactly as by ParseLine on every line in turn,
-  // whatever the number of threads.
+  // ahead (pure work, the same on any thread), dropping the lines no row takes; they also make the
+  // tables' pages present ahead of their use and give back the pages of the chunks read. The
+  // calling thread runs the rows of the chunks' lines in file order, and it alone touches the
+  // store. A line holding characters for the ANSI code page converter is left whole for the
+  // calling thread, the only one that may use it. So the store is filled exactly as by ParseLine
+  // on every line in turn, whatever the number of threads.
 
   // The drawing-order list and the entity tables, numbered for the masks below.
   enum Table : unsigned {
