@@ -806,20 +806,20 @@ struct JGReader {
   }
 
   // A line as the calling thread takes it: its row, and where its fields are (a raw line: its
-  // index in `raws`). A chunk holds at most kChunkBytes lines and one more, each of at most
-  // kMaxFields fields, so its field indexes fit in 32 bits.
+  // bytes). A chunk holds at most kChunkBytes lines and one more, each of at most kMaxFields
+  // fields, so its field indexes fit in 32 bits.
   struct PreparedLine {
     std::size_t text;     // where its first field starts in text
-    std::uint32_t first;  // index of its first field in starts/reals, or of the line in raws
+    std::uint32_t first;  // index of its first field in starts/reals
     std::uint16_t count;  // field count
     Row row;
+    std::string_view raw;
   };
   struct PreparedChunk {
-    std::u16string text;              // the fields of all lines, end to end
-    std::vector<std::size_t> starts;  // per line: count + 1 field starts in text
-    std::vector<double> reals;        // aligned with starts
-    std::vector<PreparedLine> lines;  // the lines that a row takes, in file order
-    std::vector<std::string_view> raws;
+    std::u16string text;                      // the fields of all lines, end to end
+    std::vector<std::size_t> starts;          // per line: count + 1 field starts in text
+    std::vector<double> reals;                // aligned with starts
+    std::vector<PreparedLine> lines;          // the lines that a row takes, in file order
     std::array<std::uint32_t, kTables> most;  // the most entries the lines can append to each table
     std::u16string decoded, fields;           // scratch
   };
@@ -901,7 +901,6 @@ struct JGReader {
     c.starts.clear();
     c.reals.clear();
     c.lines.clear();
-    c.raws.clear();
     c.most.fill(0);
     auto count = [&c](Row row) {
       for (std::uint32_t m = TablesOf(row); m != 0; m &= m - 1)
@@ -914,8 +913,7 @@ struct JGReader {
     c.reals.reserve(bytes.size() / 2 + 64);
     ForEachByteLine(bytes, [&](std::string_view line, bool ascii) {
       if (encoding == TextEncoding::Ansi && !ascii) {
-        c.lines.push_back(PreparedLine{0, static_cast<std::uint32_t>(c.raws.size()), 0, Row::Raw});
-        c.raws.push_back(line);
+        c.lines.push_back(PreparedLine{0, 0, 0, Row::Raw, line});
         count(Row::Raw);
         return;
       }
@@ -935,8 +933,8 @@ struct JGReader {
         for (std::size_t i = 0; i <= n; ++i) c.starts.push_back(base + f.Start(i));
         for (std::size_t i = 0; i < n; ++i) c.reals.push_back(TextToFloat(f[i]));
         c.reals.push_back(0.0);
-        c.lines.push_back(PreparedLine{base, static_cast<std::uint32_t>(first),
-                                       static_cast<std::uint16_t>(n), row});
+        c.lines.push_back(PreparedLine{
+            base, static_cast<std::uint32_t>(first), static_cast<std::uint16_t>(n), row, {}});
         count(row);
       }
       if (c.fields.size() > kKeepScratch) std::u16string().swap(c.fields);
@@ -998,7 +996,7 @@ struct JGReader {
       const PreparedLine& l = lines[i];
       if (l.row == Row::Raw) {
         line.clear();
-        DecodeLine(c.raws[l.first], encoding, line);
+        DecodeLine(l.raw, encoding, line);
         g.ParseLine(line);
         continue;
       }
