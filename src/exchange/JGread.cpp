@@ -1255,6 +1255,9 @@ struct JGReader {
           if (prefault) prefault->BeforeUse(g, c.most);
           Apply(g, encoding, c, line);
           if (prefault) prefault->AfterUse(g, k);
+          // The last chunks have no chunk a window after them for a worker to prepare, so the
+          // calling thread gives their pages back itself.
+          if (owned && k + window >= ends.size()) ReleaseBefore(owned, released, ends[k]);
         });
     if (prefault) prefault->Finish(g);
   }
