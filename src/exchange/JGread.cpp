@@ -979,14 +979,16 @@ struct JGReader {
     }
   }
 
-  static void Apply(TJGdata& g, TextEncoding encoding, PreparedChunk& c, std::u16string& line) {
-    // A worker wrote the chunk, so its texts are in another core's cache: the field starts and
-    // texts that a later line's handler reads are fetched ahead.
+  // `remote`: a worker wrote the chunk, so its texts are in another core's cache; the field starts
+  // and texts that a later line's handler reads are then fetched ahead.
+  static void Apply(TJGdata& g, TextEncoding encoding, PreparedChunk& c, std::u16string& line,
+                    bool remote) {
     constexpr std::size_t kAhead = 12;
     const std::size_t count = c.lines.size();
+    const std::size_t fetched = remote ? count : 0;
     const PreparedLine* lines = c.lines.data();
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count && ReadsText(lines[i + kAhead].row)) {
+      if (i + kAhead < fetched && ReadsText(lines[i + kAhead].row)) {
         const PreparedLine& a = lines[i + kAhead];
         __builtin_prefetch(c.starts.data() + a.first);
         // The first three cache lines of its text, which hold the fields up to a text's string.
@@ -1253,7 +1255,7 @@ struct JGReader {
         },
         [&](std::size_t k, PreparedChunk& c) {
           if (prefault) prefault->BeforeUse(g, c.most);
-          Apply(g, encoding, c, line);
+          Apply(g, encoding, c, line, threads > 1);
           if (prefault) prefault->AfterUse(g, k);
           // The last chunks have no chunk a window after them for a worker to prepare, so the
           // calling thread gives their pages back itself.
