@@ -67,9 +67,10 @@ class TJwwLines {
   std::size_t LineEnd(const Block& b) const {
     return &b == &blocks_.back() ? ends_.size() : (&b + 1)->firstLine;
   }
-  // The lines [first, last) of a block with their values written out, CR LF after each;
-  // `lineEnds` gets the end of each line's CR LF. True when all of it is ASCII.
-  bool Format(const Block& b, std::size_t last, std::string& out,
+  // The lines [first, last) of a block with their values written out at `out` (room for three
+  // times the block's bytes), CR LF after each; `lineEnds` gets the end of each line's CR LF. True
+  // when all of it is ASCII.
+  bool Format(const Block& b, std::size_t last, char* out,
               std::vector<std::size_t>& lineEnds) const;
 
   std::vector<Block> blocks_;
