@@ -2,7 +2,8 @@
 // reads it, then S_Init, the rotation, both re-emitting walks with overrides and the encoded
 // answer. Whatever the store holds, nothing may crash or read outside a buffer, every answer line
 // must be one line (no break and no NUL inside it, or the host would read records the drawing
-// never had), and the encoded answer must decode to the same lines.
+// never had), the encoded answer must decode to the same lines, and reading and S_EntAll on
+// threads (in pieces far smaller than they are given in a real run) give what one thread gives.
 //
 // The input begins with a header:
 //   byte 0      bits 0-1 the ANSI code page; bit 2 all layer groups; bit 3 Zusun; bit 4 the angle
@@ -66,6 +67,18 @@ void MakeHostile(TJGdata& g, std::uint8_t what, std::uint8_t at, std::uint8_t va
     g.EntLine[at % static_cast<std::size_t>(g.EntLineN)].CrvNo = static_cast<std::int8_t>(value);
 }
 
+// The thread settings of the worker pool, read from the environment at each use.
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value ? value : "");
+#else
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+#endif
+}
+
 void CheckLine(const std::u16string& line) {
   for (char16_t c : line) Check(c != u'\r' && c != u'\n' && c != u'\0');
 }
@@ -93,16 +106,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetEscapeProbe([&polls, pressedAt] { return pressedAt != 0 && ++polls == pressedAt; });
 
   const std::string_view file(reinterpret_cast<const char*>(data + kHeader), size - kHeader);
+  // Reading, the rotation and S_EntAll, on one thread or, with `many`, on three in small pieces.
+  const auto walk = [&](TJGdata& g, bool many) {
+    SetVariable("T418_THREADS", many ? "3" : "1");
+    SetVariable("T418_THREAD_MIN_ITEMS", many ? "1" : "8");
+    polls = 0;
+    g.Zusun = (flags & 8) != 0;
+    const bool read = g.ReadTempBytes(file);
+    if (read) {
+      MakeHostile(g, data[17], data[18], data[19]);
+      g.S_Init();
+      RotateDrawing(g, angle, (flags & 4) != 0);
+      g.SendMem(u"hd");
+      g.S_EntAll(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+    }
+    SetVariable("T418_THREADS", nullptr);
+    SetVariable("T418_THREAD_MIN_ITEMS", nullptr);
+    return read;
+  };
   TJGdata g;
-  g.Zusun = (flags & 8) != 0;
-  if (g.ReadTempBytes(file)) {
-    MakeHostile(g, data[17], data[18], data[19]);
-    g.S_Init();
-    RotateDrawing(g, angle, (flags & 4) != 0);
-    g.SendMem(u"hd");
-    g.S_EntAll(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
-    g.S_EntAllp(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+  const bool read = walk(g, false);
+  {
+    // The threads change nothing of what is read and written.
+    TJGdata threaded;
+    Check(walk(threaded, true) == read);
+    Check(threaded.t_MemN == g.t_MemN);
+    for (std::int32_t i = 0; i < g.t_MemN; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      Check(threaded.t_Mem[at] == g.t_Mem[at]);
+    }
   }
+  if (read) g.S_EntAllp(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
   // The answer as SaveTempFile writes it ("hq" when the buffer is empty), which is what the line
   // encoder makes of the buffer's lines.
   TJwwLines hq;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -203,6 +205,95 @@ TEST(RoundTrip, WrittenDrawingReadBackIsWrittenTheSame) {
       }
     }
   }
+}
+
+// The walk of S_EntAll on worker threads writes, in ranges, the lines of one walk from the first
+// entry to the last, and leaves the output state that walk leaves. Small ranges (the threshold
+// lowered) make many range starts; overrides, a walk that continues from an earlier one, Escape
+// and a point far behind a range start (beyond what a range looks back for, so that the range is
+// written again from the true state) are each a row.
+struct Walked {
+  Lines lines;
+  Lines after;  // what commands written after the walk make of the state it left
+};
+
+Walked WalkOnce(TJGdata& g, const char* threads, const std::function<void(TJGdata&)>& walk) {
+  setenv("T418_THREADS", threads, 1);
+  walk(g);
+  unsetenv("T418_THREADS");
+  Walked w{OutputLines(g), {}};
+  const std::int32_t before = g.t_MemN;
+  g.S_LGrp(3);
+  g.S_Lay(4);
+  g.S_Col(5, 0);
+  g.S_Ltp(2, 0);
+  g.S_Wid(7);
+  g.S_PCol(6, 0);
+  g.S_SCol(0x123456);
+  g.S_Mjs(0, 2.5, 2.5, 0.0, 1, 0);
+  g.S_Mbs(1);
+  g.S_Font(u"Arial Narrow");
+  const Lines all = OutputLines(g);
+  w.after.assign(all.begin() + before, all.end());
+  return w;
+}
+
+TEST(RoundTrip, WalkOnThreadsWritesTheLinesOfOneWalk) {
+  struct Case {
+    const char* what;
+    std::function<void(TJGdata&)> fill, walk;
+  };
+  const auto all = [](std::int32_t a3, std::int32_t a6, std::int32_t a8) {
+    return [=](TJGdata& g) {
+      g.S_Init();
+      g.S_EntAll(-1, -1, a3, -1, -1, a6, -1, a8);
+    };
+  };
+  const auto varied = [](std::uint32_t seed) {
+    return [=](TJGdata& g) { Generate(g, seed, 150, false); };
+  };
+  // A point, more entries than a range looks back for, then a point of the same colour, which
+  // repeats no point-colour command.
+  const auto farPoint = [](TJGdata& g) {
+    g.A_PCol(6, 0);
+    g.A_Ten(0, 0);
+    for (int i = 0; i < 70000; ++i) g.A_Line(i, 0, i, 1);
+    g.A_Ten(1, 1);
+  };
+  std::vector<Case> cases;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    cases.push_back({"plain", varied(seed), all(-1, -1, 0)});
+    cases.push_back({"text colour and RGB solid overrides", varied(seed), all(10, 4, 0x00AB12)});
+  }
+  cases.push_back({"continuing an earlier walk", varied(99), [](TJGdata& g) {
+                     g.S_Init();
+                     g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+                     g.S_EntAll(-1, -1, 2, -1, -1, -1, -1, 0);
+                   }});
+  cases.push_back({"a point far behind", farPoint, all(-1, -1, 0)});
+  for (int poll : {1, 2, 3}) {
+    cases.push_back({"Escape", varied(7), [poll](TJGdata& g) {
+                       int calls = 0;
+                       SetEscapeProbe([&calls, poll] { return ++calls == poll; });
+                       g.S_Init();
+                       g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+                       SetEscapeProbe(nullptr);
+                     }});
+  }
+  setenv("T418_THREAD_MIN_ITEMS", "1", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TJGdata one, many;
+    c.fill(one);
+    c.fill(many);
+    const Walked expected = WalkOnce(one, "1", c.walk);
+    const Walked got = WalkOnce(many, "4", c.walk);
+    ASSERT_EQ(got.lines.size(), expected.lines.size());
+    for (std::size_t i = 0; i < got.lines.size(); ++i)
+      ASSERT_EQ(got.lines[i], expected.lines[i]) << i;
+    EXPECT_EQ(got.after, expected.after);
+  }
+  unsetenv("T418_THREAD_MIN_ITEMS");
 }
 
 }  // namespace

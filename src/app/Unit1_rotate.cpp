@@ -1,10 +1,14 @@
 // The rotation run of the main form and the rotation of the stored drawing.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "app/Rotation.h"
 #include "app/Unit1.h"
 #include "platform/system/Process.h"
 #include "util/MyFunc.h"
+#include "util/Parallel.h"
 
 namespace {
 
@@ -17,15 +21,45 @@ void Turn(double& x, double& y, double angle) {
   y = ny;
 }
 
-// Applies `f` to entries 0 .. count - 1 of `table` whose layer group is selected.
-template <class T, class F>
-void ForSelected(std::vector<T>& table, std::int32_t count, bool all, std::int32_t group, F f) {
-  const std::size_t n = static_cast<std::size_t>(count < 0 ? 0 : count);
-  for (std::size_t i = 0; i < n && i < table.size(); ++i) {
-    T& e = table[i];
-    if (all || e.att.LGrp == group) f(e);
+// The entries of one table turned as one item of work: a slice of at most kSlice entries.
+constexpr std::size_t kSlice = std::size_t{1} << 14;
+// The fewest entries turned on worker threads.
+constexpr std::size_t kThreadEntries = std::size_t{1} << 16;
+
+// Collects the slices of the tables to turn; Run turns them, on worker threads for a large
+// drawing. Every entry is turned alone, so the result is the same on any number of threads.
+class Turner {
+ public:
+  Turner(bool all, std::int32_t group) : all_(all), group_(group) {}
+
+  // Applies `f` to entries 0 .. count - 1 of `table` whose layer group is selected.
+  template <class T, class F>
+  void ForSelected(std::vector<T>& table, std::int32_t count, F f) {
+    const std::size_t n = std::min(static_cast<std::size_t>(count < 0 ? 0 : count), table.size());
+    for (std::size_t begin = 0; begin < n; begin += kSlice) {
+      const std::size_t end = std::min(n, begin + kSlice);
+      entries_ += end - begin;
+      slices_.push_back([&table, begin, end, f, all = all_, group = group_]() {
+        for (std::size_t i = begin; i < end; ++i) {
+          T& e = table[i];
+          if (all || e.att.LGrp == group) f(e);
+        }
+      });
+    }
   }
-}
+
+  void Run() {
+    // Threads for a large drawing only: below, starting them costs about what they save.
+    const unsigned threads = slices_.size() < 2 ? 1 : WorkerCountFor(entries_, kThreadEntries);
+    ParallelFor(slices_.size(), threads, [this](std::size_t k) { slices_[k](); });
+  }
+
+ private:
+  bool all_;
+  std::int32_t group_;
+  std::vector<std::function<void()>> slices_;
+  std::size_t entries_ = 0;
+};
 
 // An angle field in degrees turned by `angle`: the sum is formed in extended precision and rounded
 // to double only as the argument of NormalizeAngle, like every other intermediate of the rotation.
@@ -74,45 +108,44 @@ void RotateImageText(std::u16string& st, double angle) {
 
 void RotateDrawing(TJGdata& jg, double angle, bool allGroups) {
   if (!std::isfinite(angle)) angle = 0.0;
-  const bool all = allGroups;
-  const std::int32_t g = jg.CurLGrp;
   const double a = angle;
+  Turner t(allGroups, jg.CurLGrp);
 
-  ForSelected(jg.EntLine, jg.EntLineN, all, g, [a](TJwwEntLine& e) {
+  t.ForSelected(jg.EntLine, jg.EntLineN, [a](TJwwEntLine& e) {
     Turn(e.x1, e.y1, a);
     Turn(e.x2, e.y2, a);
   });
-  ForSelected(jg.EntCirc, jg.EntCircN, all, g, [a](TJwwEntCircle& e) { Turn(e.cx, e.cy, a); });
-  ForSelected(jg.EntArc, jg.EntArcN, all, g, [a](TJwwEntArc& e) {
+  t.ForSelected(jg.EntCirc, jg.EntCircN, [a](TJwwEntCircle& e) { Turn(e.cx, e.cy, a); });
+  t.ForSelected(jg.EntArc, jg.EntArcN, [a](TJwwEntArc& e) {
     Turn(e.cx, e.cy, a);
     e.ka = TurnDegrees(e.ka, a);
   });
-  ForSelected(jg.EntText, jg.EntTextN, all, g, [a](TJwwEntText& e) {
+  t.ForSelected(jg.EntText, jg.EntTextN, [a](TJwwEntText& e) {
     Turn(e.x1, e.y1, a);
     Turn(e.x2, e.y2, a);
     RotateImageText(e.st, a);
   });
-  ForSelected(jg.EntPnt, jg.EntPntN, all, g, [a](TJwwEntPnt& e) { Turn(e.px, e.py, a); });
-  ForSelected(jg.EntMark, jg.EntMarkN, all, g, [a](TJwwEntMark& e) {
+  t.ForSelected(jg.EntPnt, jg.EntPntN, [a](TJwwEntPnt& e) { Turn(e.px, e.py, a); });
+  t.ForSelected(jg.EntMark, jg.EntMarkN, [a](TJwwEntMark& e) {
     Turn(e.px, e.py, a);
     e.ang = TurnDegrees(e.ang, a);
   });
-  ForSelected(jg.EntDim, jg.EntDimN, all, g, [a](TJwwEntDim& e) {
+  t.ForSelected(jg.EntDim, jg.EntDimN, [a](TJwwEntDim& e) {
     Turn(e.lin.x1, e.lin.y1, a);
     Turn(e.lin.x2, e.lin.y2, a);
     Turn(e.txt.x1, e.txt.y1, a);
     Turn(e.txt.x2, e.txt.y2, a);
   });
-  ForSelected(jg.EntSld2, jg.EntSld2N, all, g, [a](TJwwEntSld2& e) {
+  t.ForSelected(jg.EntSld2, jg.EntSld2N, [a](TJwwEntSld2& e) {
     Turn(e.x1, e.y1, a);
     Turn(e.x2, e.y2, a);
   });
-  ForSelected(jg.EntSld3, jg.EntSld3N, all, g, [a](TJwwEntSld3& e) {
+  t.ForSelected(jg.EntSld3, jg.EntSld3N, [a](TJwwEntSld3& e) {
     Turn(e.x1, e.y1, a);
     Turn(e.x2, e.y2, a);
     Turn(e.x3, e.y3, a);
   });
-  ForSelected(jg.EntSld4, jg.EntSld4N, all, g, [a](TJwwEntSld4& e) {
+  t.ForSelected(jg.EntSld4, jg.EntSld4N, [a](TJwwEntSld4& e) {
     Turn(e.x1, e.y1, a);
     Turn(e.x2, e.y2, a);
     Turn(e.x3, e.y3, a);
@@ -122,10 +155,11 @@ void RotateDrawing(TJGdata& jg, double angle, bool allGroups) {
     Turn(e.cx, e.cy, a);
     e.ka = RotateRadians(e.ka, a);
   };
-  ForSelected(jg.EntSldC, jg.EntSldCN, all, g, circular);
-  ForSelected(jg.EntSldE, jg.EntSldEN, all, g, circular);
-  ForSelected(jg.EntSldO, jg.EntSldON, all, g, circular);
-  ForSelected(jg.EntSldG, jg.EntSldGN, all, g, circular);
+  t.ForSelected(jg.EntSldC, jg.EntSldCN, circular);
+  t.ForSelected(jg.EntSldE, jg.EntSldEN, circular);
+  t.ForSelected(jg.EntSldO, jg.EntSldON, circular);
+  t.ForSelected(jg.EntSldG, jg.EntSldGN, circular);
+  t.Run();
 }
 
 void TForm1::GaibuSyori() {

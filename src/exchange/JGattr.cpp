@@ -33,8 +33,9 @@ std::u16string KeyAndReals(std::u16string_view key, std::initializer_list<double
   return std::u16string(buf, n);
 }
 
-// Upper-case hexadecimal of the 32-bit pattern, no leading zeros, at least one digit.
-void AppendHexText(std::u16string& line, std::int32_t value) {
+// Upper-case hexadecimal of the 32-bit pattern, no leading zeros, at least one digit; returns the
+// number of units written (at most kHexMax).
+std::size_t HexToChars(std::int32_t value, char16_t* out) {
   static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   char16_t buf[kHexMax];
   std::size_t n = 0;
@@ -43,33 +44,32 @@ void AppendHexText(std::u16string& line, std::int32_t value) {
     buf[n++] = kDigits[u & 0xFu];
     u >>= 4;
   } while (u != 0);
-  while (n > 0) line.push_back(buf[--n]);
+  for (std::size_t i = 0; i < n; ++i) out[i] = buf[n - 1 - i];
+  return n;
 }
 
 }  // namespace
 
-// Line builders shared by the attribute commands.
+// Line builders shared by the attribute commands: each line is made on the stack and copied into
+// the output buffer once.
 struct JGWriter {
+  static constexpr std::size_t kKeyMax = 8;
   static void SendKeyInt(TJGdata& g, std::u16string_view key, std::int32_t value) {
-    std::u16string line;
-    line.reserve(key.size() + kIntMax);
-    line.append(key);
-    AppendIntText(line, value);
-    g.SendMem(std::move(line));
+    char16_t buf[kKeyMax + kIntMax];
+    const std::size_t n = key.copy(buf, kKeyMax);
+    g.SendMem(std::u16string_view(buf, n + IntToChars(value, buf + n)));
   }
   static void SendKeyHex(TJGdata& g, std::u16string_view key, std::int32_t value) {
-    std::u16string line;
-    line.reserve(key.size() + kHexMax);
-    line.append(key);
-    AppendHexText(line, value);
-    g.SendMem(std::move(line));
+    char16_t buf[kKeyMax + kHexMax];
+    const std::size_t n = key.copy(buf, kKeyMax);
+    g.SendMem(std::u16string_view(buf, n + HexToChars(value, buf + n)));
   }
   static void SendKeyText(TJGdata& g, std::u16string_view key, std::u16string_view text) {
     std::u16string line;
     line.reserve(key.size() + text.size());
     line.append(key);
     line.append(text);
-    g.SendMem(std::move(line));
+    g.SendMem(line);
   }
 };
 

@@ -7,13 +7,17 @@
 // layer. A drawing-order entry that does not name a valid entry of its table (possible only
 // through misuse of the public fields) is skipped rather than read out of bounds.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
+#include "util/Parallel.h"
 
 namespace {
 
@@ -102,8 +106,8 @@ struct JGEmitter {
 
   // --- one sender per kind: layer, the kind's attribute commands, flags, the entity --------------
 
-  static void SendLine(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntLine* e = At(i, g.EntLineN, g.EntLine);
+  static void SendLine(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntLine* e = At(i, s.EntLineN, s.EntLine);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     Pen(g, e->att, o);
@@ -114,9 +118,9 @@ struct JGEmitter {
   // A line of S_EntAllp: opens the curve block before the first member of a curve and closes it
   // after the last, `pos` being the drawing-order position whose successor decides. True while
   // the block stays open.
-  static bool SendLineP(TJGdata& g, std::int32_t i, std::int32_t pos, std::int32_t& openCurve,
-                        const Overrides& o) {
-    const TJwwEntLine* e = At(i, g.EntLineN, g.EntLine);
+  static bool SendLineP(const TJGdata& s, TJGdata& g, std::int32_t i, std::int32_t pos,
+                        std::int32_t& openCurve, const Overrides& o) {
+    const TJwwEntLine* e = At(i, s.EntLineN, s.EntLine);
     if (e == nullptr) return false;
     Layer(g, e->att, o);
     Pen(g, e->att, o);
@@ -129,8 +133,8 @@ struct JGEmitter {
     g.S_Line(e->x1, e->y1, e->x2, e->y2);
 
     const std::int64_t next = static_cast<std::int64_t>(pos) + 1;
-    if (openCurve > 0 && next >= 0 && next < OrderCount(g)) {
-      const TJwwEntLine* l = LineOf(g, g.EntNo[static_cast<std::size_t>(next)]);
+    if (openCurve > 0 && next >= 0 && next < OrderCount(s)) {
+      const TJwwEntLine* l = LineOf(s, s.EntNo[static_cast<std::size_t>(next)]);
       if (l != nullptr && l->CrvNo == openCurve) return true;
     }
     if (openCurve > 0) g.S_PLineEnd();
@@ -138,8 +142,8 @@ struct JGEmitter {
     return false;
   }
 
-  static void SendCirc(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntCircle* e = At(i, g.EntCircN, g.EntCirc);
+  static void SendCirc(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntCircle* e = At(i, s.EntCircN, s.EntCirc);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     Pen(g, e->att, o);
@@ -147,8 +151,8 @@ struct JGEmitter {
     g.S_Circle(e->cx, e->cy, e->cr);
   }
 
-  static void SendArc(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntArc* e = At(i, g.EntArcN, g.EntArc);
+  static void SendArc(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntArc* e = At(i, s.EntArcN, s.EntArc);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     Pen(g, e->att, o);
@@ -157,8 +161,8 @@ struct JGEmitter {
   }
 
   // A text's colour travels in its text-type command: no line colour, type or width here.
-  static void SendText(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntText* e = At(i, g.EntTextN, g.EntText);
+  static void SendText(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntText* e = At(i, s.EntTextN, s.EntText);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     TextStyle(g, *e, o);
@@ -166,8 +170,8 @@ struct JGEmitter {
     g.S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
   }
 
-  static void SendPnt(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntPnt* e = At(i, g.EntPntN, g.EntPnt);
+  static void SendPnt(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntPnt* e = At(i, s.EntPntN, s.EntPnt);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     PointPen(g, e->att, o);
@@ -175,8 +179,8 @@ struct JGEmitter {
     g.S_Ten(e->px, e->py);
   }
 
-  static void SendMark(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntMark* e = At(i, g.EntMarkN, g.EntMark);
+  static void SendMark(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntMark* e = At(i, s.EntMarkN, s.EntMark);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     PointPen(g, e->att, o);
@@ -185,8 +189,8 @@ struct JGEmitter {
   }
 
   // Layer and flags from the dimension itself, pen from its line, text style from its text.
-  static void SendDim(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntDim* e = At(i, g.EntDimN, g.EntDim);
+  static void SendDim(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntDim* e = At(i, s.EntDimN, s.EntDim);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     Pen(g, e->lin.att, o);
@@ -200,8 +204,8 @@ struct JGEmitter {
 
   // Of the solids only the two-point solid and the solids of EntSldE write a width.
 
-  static void SendSld2(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntSld2* e = At(i, g.EntSld2N, g.EntSld2);
+  static void SendSld2(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSld2* e = At(i, s.EntSld2N, s.EntSld2);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     SolidColour(g, e->att, e->Color, o);
@@ -210,8 +214,8 @@ struct JGEmitter {
     g.S_Solid2(e->x1, e->y1, e->x2, e->y2);
   }
 
-  static void SendSld3(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntSld3* e = At(i, g.EntSld3N, g.EntSld3);
+  static void SendSld3(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSld3* e = At(i, s.EntSld3N, s.EntSld3);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     SolidColour(g, e->att, e->Color, o);
@@ -219,8 +223,8 @@ struct JGEmitter {
     g.S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
   }
 
-  static void SendSld4(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntSld4* e = At(i, g.EntSld4N, g.EntSld4);
+  static void SendSld4(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSld4* e = At(i, s.EntSld4N, s.EntSld4);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     SolidColour(g, e->att, e->Color, o);
@@ -228,8 +232,8 @@ struct JGEmitter {
     g.S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
   }
 
-  static void SendSldC(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntSldC* e = At(i, g.EntSldCN, g.EntSldC);
+  static void SendSldC(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSldC* e = At(i, s.EntSldCN, s.EntSldC);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     SolidColour(g, e->att, e->Color, o);
@@ -237,8 +241,8 @@ struct JGEmitter {
     g.S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
   }
 
-  static void SendSldE(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntSldC* e = At(i, g.EntSldEN, g.EntSldE);
+  static void SendSldE(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSldC* e = At(i, s.EntSldEN, s.EntSldE);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     SolidColour(g, e->att, e->Color, o);
@@ -247,8 +251,8 @@ struct JGEmitter {
     g.S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
   }
 
-  static void SendSldO(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntSldD* e = At(i, g.EntSldON, g.EntSldO);
+  static void SendSldO(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSldD* e = At(i, s.EntSldON, s.EntSldO);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     SolidColour(g, e->att, e->Color, o);
@@ -256,8 +260,8 @@ struct JGEmitter {
     g.S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
   }
 
-  static void SendSldG(TJGdata& g, std::int32_t i, const Overrides& o) {
-    const TJwwEntSldD* e = At(i, g.EntSldGN, g.EntSldG);
+  static void SendSldG(const TJGdata& s, TJGdata& g, std::int32_t i, const Overrides& o) {
+    const TJwwEntSldD* e = At(i, s.EntSldGN, s.EntSldG);
     if (e == nullptr) return;
     Layer(g, e->att, o);
     SolidColour(g, e->att, e->Color, o);
@@ -267,21 +271,240 @@ struct JGEmitter {
 
   // The sender of each kind code; block insertions (8) are not written, and codes outside 1..15
   // name no table.
-  using Sender = void (*)(TJGdata&, std::int32_t, const Overrides&);
+  using Sender = void (*)(const TJGdata&, TJGdata&, std::int32_t, const Overrides&);
   static constexpr Sender kSenders[] = {
       nullptr, &SendLine, &SendCirc, &SendArc,  &SendText, &SendPnt,  &SendMark, &SendDim,
       nullptr, &SendSld2, &SendSld3, &SendSld4, &SendSldC, &SendSldE, &SendSldO, &SendSldG,
   };
 
   // Writes one drawing-order entry that is not a curve member.
-  static void Send(TJGdata& g, TJwwEntNo e, const Overrides& o) {
+  static void Send(const TJGdata& s, TJGdata& g, TJwwEntNo e, const Overrides& o) {
     if (e.yn < 0 || e.yn >= static_cast<std::int32_t>(std::size(kSenders))) return;
-    if (const Sender send = kSenders[e.yn]) send(g, e.no, o);
+    if (const Sender send = kSenders[e.yn]) send(s, g, e.no, o);
   }
 
   static void Close(TJGdata& g) {
     g.S_LGrp(g.CurLGrp);
     g.S_Lay(g.CurLay);
+  }
+
+  // --- S_EntAll on worker threads ----------------------------------------------------------------
+  //
+  // The drawing order is cut into ranges, each written by its own output store (the same settings,
+  // its own output state and lines). A range starts from the state that the entries just before it
+  // leave, which is almost always the state the walk really has there: the attribute commands
+  // keep only what was last written. The walk checks this in order afterwards and writes again,
+  // from the true state, any range that started from another; so the lines are those of one walk
+  // from the first entry to the last, whatever the number of threads.
+
+  // What the attribute commands keep between lines: the value last written and the force flag of
+  // each family.
+  struct OutputState {
+    bool fLGrp, fLay, fCol, fLtp, fWid, fMjs, fMbs, fFont, fPCol, fSCol;
+    std::int32_t lgrp, lay, col, ltp, wid, mjs, mjsC, mbs, ptCol, slCol;
+    double mjsW, mjsH, mjsD;
+    std::u16string font;
+
+    static OutputState Of(const TJGdata& g) {
+      return {g.w_FlgLGrp, g.w_FlgLay,  g.w_FlgCol,  g.w_FlgLtp,  g.w_FlgWid, g.w_FlgMjs,
+              g.w_FlgMbs,  g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol, g.w_LGrp,   g.w_Lay,
+              g.w_Col,     g.w_Ltp,     g.w_Wid,     g.w_Mjs,     g.w_MjsC,   g.w_Mbs,
+              g.w_PtCol,   g.w_SlCol,   g.w_MjsW,    g.w_MjsH,    g.w_MjsD,   g.w_Font};
+    }
+    void To(TJGdata& g) const {
+      g.w_FlgLGrp = fLGrp, g.w_FlgLay = fLay, g.w_FlgCol = fCol, g.w_FlgLtp = fLtp;
+      g.w_FlgWid = fWid, g.w_FlgMjs = fMjs, g.w_FlgMbs = fMbs, g.w_FlgFont = fFont;
+      g.w_FlgPCol = fPCol, g.w_FlgSCol = fSCol;
+      g.w_LGrp = lgrp, g.w_Lay = lay, g.w_Col = col, g.w_Ltp = ltp, g.w_Wid = wid, g.w_Mjs = mjs;
+      g.w_MjsC = mjsC, g.w_Mbs = mbs, g.w_PtCol = ptCol, g.w_SlCol = slCol;
+      g.w_MjsW = mjsW, g.w_MjsH = mjsH, g.w_MjsD = mjsD, g.w_Font = font;
+    }
+    // Equal states write equal lines; sizes are compared by their bits.
+    bool operator==(const OutputState& o) const {
+      const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+      return fLGrp == o.fLGrp && fLay == o.fLay && fCol == o.fCol && fLtp == o.fLtp &&
+             fWid == o.fWid && fMjs == o.fMjs && fMbs == o.fMbs && fFont == o.fFont &&
+             fPCol == o.fPCol && fSCol == o.fSCol && lgrp == o.lgrp && lay == o.lay &&
+             col == o.col && ltp == o.ltp && wid == o.wid && mjs == o.mjs && mjsC == o.mjsC &&
+             mbs == o.mbs && ptCol == o.ptCol && slCol == o.slCol && bits(mjsW) == bits(o.mjsW) &&
+             bits(mjsH) == bits(o.mjsH) && bits(mjsD) == bits(o.mjsD) && font == o.font;
+    }
+  };
+
+  // An output store for one range: the settings the attribute commands read, from `g`.
+  static void CopySettings(const TJGdata& g, TJGdata& out) {
+    out.WidF = g.WidF;
+    out.CurWid = g.CurWid;
+    out.CurCol = g.CurCol;
+    out.CurLtp = g.CurLtp;
+    out.CurMjs = g.CurMjs;
+    out.CurMjsW = g.CurMjsW;
+    out.CurMjsH = g.CurMjsH;
+    out.CurMjsD = g.CurMjsD;
+    out.CurMjsC = g.CurMjsC;
+    out.CurFont = g.CurFont;
+  }
+
+  // Entries [begin, end) of the drawing order of `s`, written by `out`.
+  static void Walk(const TJGdata& s, TJGdata& out, std::int32_t begin, std::int32_t end,
+                   const Overrides& o) {
+    for (std::int32_t i = begin; i < end; ++i)
+      Send(s, out, s.EntNo[static_cast<std::size_t>(i)], o);
+  }
+
+  // The attribute families an entry's sender sets. After its sender, a family's state is that
+  // entry's value with the force flag clear, whatever it was before; so the state before an entry
+  // is made by the last entry before it that sets each family. kFree: a text style with type 0,
+  // the only one that sets the free sizes and colour.
+  static constexpr unsigned kLayerFamily = 1;
+  static constexpr unsigned kColFamily = 2;
+  static constexpr unsigned kSColFamily = 4;
+  static constexpr unsigned kLtpFamily = 8;
+  static constexpr unsigned kWidFamily = 16;
+  static constexpr unsigned kPColFamily = 32;
+  static constexpr unsigned kTextFamily = 64;
+  static constexpr unsigned kFreeFamily = 128;
+  static constexpr unsigned kAllFamilies = 255;
+
+  static unsigned FreeStyle(const TJGdata& out, const TJwwEntText& t, const Overrides& o) {
+    std::int32_t mjs = o.textCol == -1 ? t.cn : 0, col = o.textCol == -1 ? t.att.Col : o.textCol;
+    double mw = t.mw, mh = t.mh, md = t.md;
+    out.NormaliseMjs(mjs, mw, mh, md, col, 0);
+    return mjs == 0 ? kFreeFamily : 0;
+  }
+
+  template <class T>
+  static unsigned Solid(const T* e, const Overrides& o, unsigned more) {
+    if (e == nullptr) return 0;
+    const bool rgb = o.col == -1 ? e->att.Col == jww::kRgbColour : o.col == jww::kRgbColour;
+    return kLayerFamily | kColFamily | (rgb ? kSColFamily : 0) | more;
+  }
+
+  static unsigned Families(const TJGdata& s, const TJGdata& out, TJwwEntNo e, const Overrides& o) {
+    constexpr unsigned pen = kLayerFamily | kColFamily | kLtpFamily | kWidFamily;
+    switch (e.yn) {
+      case jww::kLine:
+        return At(e.no, s.EntLineN, s.EntLine) ? pen : 0;
+      case jww::kCircle:
+        return At(e.no, s.EntCircN, s.EntCirc) ? pen : 0;
+      case jww::kArc:
+        return At(e.no, s.EntArcN, s.EntArc) ? pen : 0;
+      case jww::kText: {
+        const TJwwEntText* t = At(e.no, s.EntTextN, s.EntText);
+        return t ? kLayerFamily | kTextFamily | FreeStyle(out, *t, o) : 0;
+      }
+      case jww::kPoint:
+        return At(e.no, s.EntPntN, s.EntPnt) ? kLayerFamily | kPColFamily | kWidFamily : 0;
+      case jww::kMark:
+        return At(e.no, s.EntMarkN, s.EntMark) ? kLayerFamily | kPColFamily | kWidFamily : 0;
+      case jww::kDim: {
+        const TJwwEntDim* d = At(e.no, s.EntDimN, s.EntDim);
+        return d ? pen | kTextFamily | FreeStyle(out, d->txt, o) : 0;
+      }
+      case jww::kSolid2:
+        return Solid(At(e.no, s.EntSld2N, s.EntSld2), o, kWidFamily);
+      case jww::kSolid3:
+        return Solid(At(e.no, s.EntSld3N, s.EntSld3), o, 0);
+      case jww::kSolid4:
+        return Solid(At(e.no, s.EntSld4N, s.EntSld4), o, 0);
+      case jww::kSolidC:
+        return Solid(At(e.no, s.EntSldCN, s.EntSldC), o, 0);
+      case jww::kSolidE:
+        return Solid(At(e.no, s.EntSldEN, s.EntSldE), o, kWidFamily);
+      case jww::kSolidO:
+        return Solid(At(e.no, s.EntSldON, s.EntSldO), o, 0);
+      case jww::kSolidG:
+        return Solid(At(e.no, s.EntSldGN, s.EntSldG), o, 0);
+      default:
+        return 0;
+    }
+  }
+
+  // How far back a range looks for the entries that set its starting state.
+  static constexpr std::int32_t kLookBack = std::int32_t{1} << 16;
+
+  // The first entry of the lead-in of a range beginning at `begin`: from there, the walk reaches
+  // the state before `begin` from the state at the walk's start, as the last setter of every
+  // family lies within it (a family set nowhere before keeps the starting state).
+  static std::int32_t LeadIn(const TJGdata& s, const TJGdata& out, std::int32_t begin,
+                             const Overrides& o) {
+    unsigned seen = 0;
+    std::int32_t from = begin;
+    const std::int32_t stop = std::max(0, begin - kLookBack);
+    for (std::int32_t i = begin - 1; i >= stop && seen != kAllFamilies; --i) {
+      const unsigned f = Families(s, out, s.EntNo[static_cast<std::size_t>(i)], o);
+      if ((f & ~seen) != 0) from = i;
+      seen |= f;
+    }
+    return from;
+  }
+
+  // Entries for which threads pay; a range holds a few thousand at least.
+  static constexpr std::size_t kThreadEntries = std::size_t{1} << 16;
+  static constexpr std::int32_t kFewestPerRange = 4096;
+
+  // S_EntAll's walk over entries 0 .. n - 1 on worker threads, without polling Escape (the caller
+  // has). False, having written nothing, when the drawing is too small for threads to pay.
+  static bool WalkOnThreads(TJGdata& g, std::int32_t n, const Overrides& o) {
+    const unsigned threads = WorkerCountFor(static_cast<std::size_t>(n), kThreadEntries);
+    if (threads <= 1) return false;
+    // Small ranges where the threshold was lowered (the tests run small drawings so).
+    const std::int32_t fewest = static_cast<std::size_t>(n) >= kThreadEntries ? kFewestPerRange : 1;
+    const std::int32_t per = std::max<std::int32_t>(
+        fewest, static_cast<std::int32_t>((static_cast<std::int64_t>(n) + 4 * threads - 1) /
+                                          (4 * threads)));
+    const std::size_t ranges = static_cast<std::size_t>((n + per - 1) / per);
+    if (ranges < 2) return false;
+
+    struct Range {
+      TJGdata out;
+      OutputState start, end;
+    };
+    std::vector<std::unique_ptr<Range>> rs(ranges);
+    const OutputState first = OutputState::Of(g);
+    ParallelFor(ranges, threads, [&](std::size_t k) {
+      auto r = std::make_unique<Range>();
+      CopySettings(g, r->out);
+      first.To(r->out);
+      const auto begin = static_cast<std::int32_t>(k) * per, end = std::min(n, begin + per);
+      if (k > 0) {
+        Walk(g, r->out, LeadIn(g, r->out, begin, o), begin, o);
+        r->out.t_MemN = 0;
+        r->out.t_Mem.clear();
+      }
+      r->start = OutputState::Of(r->out);
+      Walk(g, r->out, begin, end, o);
+      r->end = OutputState::Of(r->out);
+      rs[k] = std::move(r);
+    });
+    // In order: a range that started from another state than its predecessor left is written
+    // again from that one.
+    for (std::size_t k = 1; k < ranges; ++k) {
+      Range& r = *rs[k];
+      if (r.start == rs[k - 1]->end) continue;
+      r.out.t_MemN = 0;
+      r.out.t_Mem.clear();
+      rs[k - 1]->end.To(r.out);
+      const auto begin = static_cast<std::int32_t>(k) * per;
+      Walk(g, r.out, begin, std::min(n, begin + per), o);
+      r.end = OutputState::Of(r.out);
+    }
+    bool fixed = false;
+    for (std::size_t k = 0; k < ranges; ++k) {
+      TJGdata& out = rs[k]->out;
+      if (out.t_MemN == 0) continue;
+      if (!fixed) {
+        // The first line of the walk fits the buffer to its count, as SendMem does.
+        const auto at = static_cast<std::size_t>(std::max(g.t_MemN, std::int32_t{0}));
+        g.t_Mem.truncate(at);
+        while (g.t_Mem.size() < at) g.t_Mem.push_back(u"");
+        fixed = true;
+      }
+      g.t_Mem.Append(std::move(out.t_Mem));
+      g.t_MemN += out.t_MemN;
+    }
+    rs[ranges - 1]->end.To(g);
+    return true;
   }
 };
 
@@ -292,12 +515,21 @@ void TJGdata::S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::i
   const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   const std::int32_t n = JGEmitter::OrderCount(*this);
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (i % kPollEvery == 0 && EscapePressed()) {
-      StopJwwGaibu();
+  // Escape is polled at the entries of the walk first; the lines are then the same as when each
+  // poll comes right before its entry.
+  std::int32_t escaped = n;
+  for (std::int32_t i = 0; i < n; i += kPollEvery) {
+    if (EscapePressed()) {
+      escaped = i;
       break;
     }
-    JGEmitter::Send(*this, EntNo[static_cast<std::size_t>(i)], o);
+  }
+  if (escaped < n) {
+    // The entries before the poll still decide what the closing commands repeat.
+    JGEmitter::Walk(*this, *this, 0, escaped, o);
+    StopJwwGaibu();
+  } else if (!JGEmitter::WalkOnThreads(*this, n, o)) {
+    JGEmitter::Walk(*this, *this, 0, n, o);
   }
   JGEmitter::Close(*this);
 }
@@ -325,11 +557,11 @@ void TJGdata::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::
       if (l->CrvNo > 0) {
         members.emplace_back(l->CrvNo, i);
       } else {
-        JGEmitter::SendLineP(*this, e.no, i, openCurve, o);
+        JGEmitter::SendLineP(*this, *this, e.no, i, openCurve, o);
       }
       continue;
     }
-    JGEmitter::Send(*this, e, o);
+    JGEmitter::Send(*this, *this, e, o);
   }
 
   // Second pass: one block per curve number from 1 upwards, its members in drawing order. One
@@ -351,7 +583,7 @@ void TJGdata::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::
         const bool last = m + 1 == members.size() || members[m + 1].first != j;
         const std::int32_t pos = last ? n : members[m + 1].second - 1;
         const TJwwEntNo e = EntNo[static_cast<std::size_t>(members[m].second)];
-        JGEmitter::SendLineP(*this, e.no, pos, openCurve, o);
+        JGEmitter::SendLineP(*this, *this, e.no, pos, openCurve, o);
       }
     }
   }

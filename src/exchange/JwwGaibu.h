@@ -320,7 +320,9 @@ class TJGdata {
   // S_EntAll writes "bz" when Zusun, then every entity in drawing order (block insertions and
   // unknown kind codes write nothing; an order entry naming no valid record is skipped), then
   // S_LGrp(CurLGrp) and S_Lay(CurLay). Escape is polled at entries 0, 100, 200, ...; when it is
-  // down the buffer is emptied (StopJwwGaibu) and only the two closing commands follow.
+  // down the buffer is emptied (StopJwwGaibu) and only the two closing commands follow. A large
+  // drawing is written on worker threads (util/Parallel.h), with the same lines and output state;
+  // the tables are then read from several threads at once and must not change meanwhile.
   // S_EntAllp does the same but holds back the lines of curves (CrvNo > 0) and writes them last,
   // one "pl" ... "#" block per curve number from 1 upwards, polling Escape once per curve number.
   // S_Init must have run before either.

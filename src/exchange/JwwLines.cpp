@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/system/CodePage.h"
 #include "util/MyFunc.h"
@@ -12,8 +13,14 @@ namespace {
 
 // Small enough that the blocks formatted ahead on every thread stay a small part of the answer.
 constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+// Blocks formatted ahead of the one being written, two more than this at most: the calling thread
+// writes them out in order no faster than this many threads format them, and more ahead would
+// only hold more of the answer in memory.
+constexpr unsigned kAheadBlocks = 6;
 // The fewest blocks formatted on worker threads.
 constexpr std::size_t kThreadBlocks = 8;
+// The longest line a block takes, so that every offset in a block fits 32 bits.
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 31;
 // Converted pieces are handed on once they reach this size.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
@@ -145,11 +152,13 @@ char* FormatRecord(const char* rec, std::size_t size, char* out) {
 }  // namespace
 
 TJwwLines::Block& TJwwLines::Room(std::size_t bytes) {
+  // Offsets within a block are kept in 32 bits; no line of text comes near.
+  if (bytes > kMaxLineBytes) throw std::length_error("a line too long for the output buffer");
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < bytes) {
     Block b;
     b.capacity = std::max(kBlockBytes, bytes);
     b.data = std::make_unique_for_overwrite<char[]>(b.capacity);
-    b.firstLine = ends_.size();
+    b.firstLine = lines_;
     blocks_.push_back(std::move(b));
   }
   return blocks_.back();
@@ -172,7 +181,8 @@ void TJwwLines::push_back(std::u16string_view line) {
   *end++ = '\r';
   *end++ = '\n';
   b.size = static_cast<std::size_t>(end - b.data.get());
-  ends_.push_back(b.size);
+  b.ends.push_back(static_cast<std::uint32_t>(b.size));
+  ++lines_;
 }
 
 void TJwwLines::push_numbers(std::u16string_view keyword, const double* values, std::size_t count,
@@ -220,7 +230,8 @@ void TJwwLines::push_numbers(std::u16string_view keyword, const double* values, 
   }
   b.records = true;
   b.size = static_cast<std::size_t>(p - b.data.get());
-  ends_.push_back(b.size);
+  b.ends.push_back(static_cast<std::uint32_t>(b.size));
+  ++lines_;
 }
 
 bool TJwwLines::Format(const Block& b, std::size_t last, char* out,
@@ -230,7 +241,7 @@ bool TJwwLines::Format(const Block& b, std::size_t last, char* out,
   const char* const data = b.data.get();
   char* d = out;
   for (std::size_t i = b.firstLine; i < last; ++i) {
-    const std::size_t begin = Begin(b, i), end = ends_[i];
+    const std::size_t begin = Begin(b, i), end = End(b, i);
     if (IsRecord(data, begin, end)) {
       d = FormatRecord(data + begin, end - begin, d);
     } else {
@@ -252,32 +263,44 @@ std::u16string TJwwLines::operator[](std::size_t i) const {
   const Block& b = blocks_[BlockOf(i)];
   const std::size_t begin = Begin(b, i);
   std::u16string s;
-  if (IsRecord(b.data.get(), begin, ends_[i])) {
-    std::string line(FormattedRoom(ends_[i] - begin), '\0');
-    const char* const end = FormatRecord(b.data.get() + begin, ends_[i] - begin, line.data());
-    DecodeLine(std::string_view(line.data(), static_cast<std::size_t>(end - 2 - line.data())), s);
+  const std::size_t end = End(b, i);
+  if (IsRecord(b.data.get(), begin, end)) {
+    std::string line(FormattedRoom(end - begin), '\0');
+    const char* const last = FormatRecord(b.data.get() + begin, end - begin, line.data());
+    DecodeLine(std::string_view(line.data(), static_cast<std::size_t>(last - 2 - line.data())), s);
   } else {
-    DecodeLine(std::string_view(b.data.get() + begin, ends_[i] - 2 - begin), s);
+    DecodeLine(std::string_view(b.data.get() + begin, end - 2 - begin), s);
   }
   return s;
 }
 
+void TJwwLines::Append(TJwwLines&& other) {
+  for (Block& b : other.blocks_) {
+    b.firstLine += lines_;
+    blocks_.push_back(std::move(b));
+  }
+  lines_ += other.lines_;
+  other.clear();
+}
+
 void TJwwLines::truncate(std::size_t count) {
-  if (count >= ends_.size()) return;
+  if (count >= lines_) return;
   if (count == 0) return clear();
-  ends_.resize(count);
   while (blocks_.back().firstLine >= count) blocks_.pop_back();
-  blocks_.back().size = ends_.back();
+  Block& b = blocks_.back();
+  b.ends.resize(count - b.firstLine);
+  b.size = b.ends.back();
+  lines_ = count;
 }
 
 void TJwwLines::clear() {
   std::vector<Block>().swap(blocks_);
-  std::vector<std::size_t>().swap(ends_);
+  lines_ = 0;
 }
 
 bool TJwwLines::Write(std::size_t count, bool utf8,
                       const std::function<bool(std::string_view)>& sink) const {
-  count = std::min(count, ends_.size());
+  count = std::min(count, lines_);
   if (utf8 && !sink("\xEF\xBB\xBF")) return false;
   std::size_t blocks = 0;
   bool records = false;
@@ -336,7 +359,7 @@ bool TJwwLines::Write(std::size_t count, bool utf8,
   // what they save.
   const unsigned threads = records ? WorkerCountFor(blocks, kThreadBlocks) : 1;
   OrderedPipeline<Formatted>(
-      blocks, threads, threads + 2,
+      blocks, threads, std::min(threads, kAheadBlocks) + 2,
       [&](std::size_t k, Formatted& f) {
         const Block& b = blocks_[k];
         if (!b.records) return;
@@ -362,7 +385,7 @@ bool TJwwLines::Write(std::size_t count, bool utf8,
         } else {
           const bool direct = utf8 ? !b.loneSurrogate : b.ascii;
           ok = emit(
-              b.data.get(), first, last, [this](std::size_t i) { return ends_[i]; }, direct);
+              b.data.get(), first, last, [&b](std::size_t i) { return End(b, i); }, direct);
         }
       });
   return ok;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,8 +24,8 @@ class TJwwLines {
   TJwwLines& operator=(TJwwLines&&) = default;
 
   // Number of lines held.
-  std::size_t size() const { return ends_.size(); }
-  bool empty() const { return ends_.empty(); }
+  std::size_t size() const { return lines_; }
+  bool empty() const { return lines_ == 0; }
   // Appends one line (without line break).
   void push_back(std::u16string_view line);
   // Appends the line made of `keyword`, the `count` values (FloatToText) separated by single
@@ -36,6 +37,9 @@ class TJwwLines {
                     const std::int32_t* code, const std::u16string_view* text);
   // Line i (i < size()) as it was appended.
   std::u16string operator[](std::size_t i) const;
+  // Appends the lines of `other` after these, taking over its blocks (no line is copied); `other`
+  // is left empty.
+  void Append(TJwwLines&& other);
   // Keeps the first `count` lines (no effect when there are no more).
   void truncate(std::size_t count);
   // Drops every line and gives the memory back.
@@ -57,16 +61,17 @@ class TJwwLines {
     bool ascii = true;           // every byte below 0x80
     bool loneSurrogate = false;  // holds the three-byte form of a lone surrogate
     bool records = false;        // holds lines kept as values (push_numbers)
+    // Per line: the end of its CR LF within the block (a block never reaches 4 GiB).
+    std::vector<std::uint32_t> ends;
   };
   Block& Room(std::size_t bytes);
   std::size_t BlockOf(std::size_t line) const;
-  std::size_t Begin(const Block& b, std::size_t line) const {
-    return line == b.firstLine ? 0 : ends_[line - 1];
+  static std::size_t Begin(const Block& b, std::size_t line) {
+    return line == b.firstLine ? 0 : b.ends[line - 1 - b.firstLine];
   }
+  static std::size_t End(const Block& b, std::size_t line) { return b.ends[line - b.firstLine]; }
   // One past the block's last line.
-  std::size_t LineEnd(const Block& b) const {
-    return &b == &blocks_.back() ? ends_.size() : (&b + 1)->firstLine;
-  }
+  static std::size_t LineEnd(const Block& b) { return b.firstLine + b.ends.size(); }
   // The lines [first, last) of a block with their values written out at `out` (room for three
   // times the block's bytes), CR LF after each; `lineEnds` gets the end of each line's CR LF. True
   // when all of it is ASCII.
@@ -74,5 +79,5 @@ class TJwwLines {
               std::vector<std::size_t>& lineEnds) const;
 
   std::vector<Block> blocks_;
-  std::vector<std::size_t> ends_;  // per line: the end of its CR LF within its block
+  std::size_t lines_ = 0;
 };

@@ -290,6 +290,24 @@ case $case_name in
     done
     ;;
 
+  large_answer)
+    # A large exchange file replaced keeps a temporary name while its space is freed on a thread
+    # of its own; the run removes that name before it ends, and the answer is whole.
+    d=$(fresh large)
+    n=600000
+    awk -v n="$n" 'BEGIN { printf "lg0\r\nly0\r\n"; for (i = 0; i < n; ++i) printf "%d 0 %d 1\r\n", i, i }' \
+      >"$d/JWC_TEMP.TXT"
+    [ "$(stat -c %s "$d/JWC_TEMP.TXT")" -gt $((8 << 20)) ] || fail "large answer: the drawing is too small"
+    run "$d" -- 30
+    expect_status "large answer" 0
+    expect_no_temporary "large answer" "$d"
+    [ "$(head -c 4 "$d/JWC_TEMP.TXT")" = "$(printf 'hd\r\n')" ] || fail "large answer: no hd answer"
+    # Every line turned, the last one whole.
+    [ "$(grep -c '^[-0-9.E]* [-0-9.E]* [-0-9.E]* [-0-9.E]*'$'\r''$' "$d/JWC_TEMP.TXT")" -eq "$n" ] ||
+      fail "large answer: not complete"
+    ;;
+
+
   *)
     echo "no case $case_name" >&2
     exit 2

@@ -133,10 +133,11 @@ Answer ReadAndAnswer(const std::string& path, const char* threads) {
 
 TEST(WinWorkers, LargeDrawingReadsAndWritesAlikeOnOneAndFourThreads) {
   ASSERT_TRUE(platform::EnsureExtendedPrecision());
-  // A drawing of many chunks: lines, circles and arcs with full-precision numbers.
+  // A drawing of many chunks and enough entities for the walk to run on threads: lines, circles
+  // and arcs with full-precision numbers.
   std::mt19937_64 rng(11);
   std::string image;
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 70000; ++i) {
     const double a = static_cast<double>(rng() % 100000000) / 7.0,
                  b = static_cast<double>(rng() % 100000000) / 3.0;
     std::u16string t = FloatToText(a) + u" " + FloatToText(b) + u" " + FloatToText(b / 11) + u" " +
@@ -153,7 +154,7 @@ TEST(WinWorkers, LargeDrawingReadsAndWritesAlikeOnOneAndFourThreads) {
   const Answer one = ReadAndAnswer(path, "1");
   const Answer four = ReadAndAnswer(path, "4");
   ASSERT_EQ(one.lines.size(), four.lines.size());
-  EXPECT_GT(one.lines.size(), 60000u);
+  EXPECT_GT(one.lines.size(), 70000u);
   for (std::size_t i = 0; i < one.lines.size(); ++i) ASSERT_EQ(one.lines[i], four.lines[i]) << i;
   EXPECT_GT(one.file.size(), image.size() / 2);
   EXPECT_TRUE(one.file == four.file);

@@ -18,7 +18,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -191,6 +193,34 @@ bool OverwriteFile(const std::u16string& path, std::string_view bytes) {
 
 // --- AtomicFile ----------------------------------------------------------------------------------
 
+// Files from this size on are freed aside when replaced (see Commit).
+constexpr off_t kFreeAsideBytes = off_t{8} << 20;
+
+// Removes names on threads of their own; the process waits for them as it ends, so no name is
+// left behind by a run that ends normally.
+class Unlinker {
+ public:
+  static Unlinker& Get() {
+    static Unlinker u;
+    return u;
+  }
+  void Unlink(const std::string& path) {
+    const std::lock_guard lock(m_);
+    try {
+      threads_.emplace_back([path] { unlink(path.c_str()); });
+    } catch (...) {
+      unlink(path.c_str());  // no thread to be had: here and now
+    }
+  }
+  ~Unlinker() {
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::thread> threads_;
+};
+
 struct AtomicFile::Impl {
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
   int fd = -1;
@@ -203,10 +233,27 @@ struct AtomicFile::Impl {
     if (error.empty()) error = Reason(step, e);
     return false;
   }
-  bool Flush() {
+  // Bytes written so far, and how many of them the disk was asked to take already.
+  std::size_t written = 0, started = 0;
+  static constexpr std::size_t kStartEvery = std::size_t{8} << 20;
+
+  bool Write(const char* data, std::size_t size) {
     int e = 0;
-    if (!pending.empty() && !WriteAll(fd, pending.data(), pending.size(), e))
-      return Fail("write", e);
+    if (!WriteAll(fd, data, size, e)) return Fail("write", e);
+    written += size;
+#ifdef __linux__
+    // The disk starts on what is written while the rest is made, so that the flush at the commit
+    // waits for little; a failure here shows there as well.
+    if (written - started >= kStartEvery) {
+      sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(written - started),
+                      SYNC_FILE_RANGE_WRITE);
+      started = written;
+    }
+#endif
+    return true;
+  }
+  bool Flush() {
+    if (!pending.empty() && !Write(pending.data(), pending.size())) return false;
     pending.clear();
     return true;
   }
@@ -256,8 +303,7 @@ bool AtomicFile::Append(std::string_view bytes) {
     f.pending.append(bytes);
     return true;
   }
-  int e = 0;
-  return WriteAll(f.fd, bytes.data(), bytes.size(), e) || f.Fail("write", e);
+  return f.Write(bytes.data(), bytes.size());
 }
 
 bool AtomicFile::Commit() {
@@ -275,11 +321,22 @@ bool AtomicFile::Commit() {
   const int fd = f.fd;
   f.fd = -1;
   if (CloseChecked(fd) != 0 && ok) ok = f.Fail("close", errno);
+  // A large file replaced keeps a second name, a temporary one, across the rename: freeing its
+  // space (tens of milliseconds on some disks) then happens on a thread of its own while the run
+  // finishes, not inside the rename. Where no such name can be made the rename frees it.
+  std::string old;
+  struct stat st;
+  if (ok && lstat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_size >= kFreeAsideBytes) {
+    old = f.target + "." + UniquePart() + ".tmp";
+    if (link(f.target.c_str(), old.c_str()) != 0) old.clear();
+  }
   if (ok) {
     const int e = Injected(FileStep::Replace);
     if (e || rename(f.temp.c_str(), f.target.c_str()) != 0) ok = f.Fail("rename", e ? e : errno);
   }
   if (!ok) {
+    if (!old.empty()) unlink(old.c_str());
     f.Discard();
     return false;
   }
@@ -292,6 +349,9 @@ bool AtomicFile::Commit() {
     fsync(dir);
     close(dir);
   }
+  // A run killed before the name goes leaves it as it leaves any temporary file: the next run
+  // removes it.
+  if (!old.empty()) Unlinker::Get().Unlink(old);
   return true;
 }
 
@@ -342,9 +402,11 @@ RunLock::Result RunLock::Acquire(const std::u16string& path, int timeoutMs) {
     }
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
+    // In nanoseconds: milliseconds rounded from a negative nanosecond difference would end the
+    // wait up to a millisecond early.
     const long long waited =
-        (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
-    if (waited >= timeoutMs) {
+        (now.tv_sec - start.tv_sec) * 1000000000LL + (now.tv_nsec - start.tv_nsec);
+    if (waited >= static_cast<long long>(timeoutMs) * 1000000LL) {
       close(fd);
       return Result::Busy;
     }
