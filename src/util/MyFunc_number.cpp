@@ -9,7 +9,9 @@
 // Writing: |x| is scaled by 10^(18 - E) (ScaleByPowerOfTen, so exact powers up to 10^27 and a
 // single rounding for every magnitude from 1E-9 to 1E45) and rounded to the nearest integer, ties
 // to even; E is chosen so that the integer has exactly 18 digits (a 17- or 19-digit result moves E
-// by one and scales again from |x|). Those 18 digits are then rounded to 15 by the 16th digit.
+// by one and scales again from |x|). Those 18 digits are then rounded to 15 by the 16th digit. The
+// 15 are made eight at a time in a 64-bit word and placed with copies of fixed length, alike for
+// UTF-16 units and for bytes.
 #include <bit>
 #include <cstring>
 #include <limits>
