@@ -87,6 +87,27 @@ TEST_F(PlatformFiles, ReadTellsMissingFromUnreadable) {
   EXPECT_TRUE(bytes.empty());
 }
 
+TEST_F(PlatformFiles, ReadHandsTheReservedBufferOverFirst) {
+  // A buffer of some megabytes, whose pages a caller makes present before the read fills it.
+  std::string content(std::size_t{5} << 20, 'x');
+  for (std::size_t i = 0; i < content.size(); i += 4093) content[i] = static_cast<char>(i % 251);
+  Make(dir_ / "big.txt", content);
+  std::string bytes = "stale";
+  int calls = 0;
+  const auto reserved = [&](char* buffer, std::size_t room) {
+    ++calls;
+    EXPECT_EQ(buffer, bytes.data());
+    EXPECT_GE(room, content.size());
+    EXPECT_TRUE(bytes.empty());
+    platform::PrefaultPages(buffer, room);
+  };
+  EXPECT_EQ(platform::ReadFileBytes(Path(u"big.txt"), bytes, reserved), platform::ReadResult::Ok);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(bytes == content);
+  EXPECT_EQ(platform::ReadFileBytes(Path(u"none"), bytes, reserved), platform::ReadResult::Missing);
+  EXPECT_EQ(calls, 1);
+}
+
 // Root reads every file, so as root the read runs in a child process that has given up its rights.
 TEST_F(PlatformFiles, ReadOfAFileWithoutPermissionFails) {
   Make(dir_ / "secret.txt", "x");

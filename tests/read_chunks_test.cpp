@@ -116,4 +116,20 @@ TEST(ReadChunks, CutBetweenCrAndLf) {
   }
 }
 
+TEST(ReadChunks, TablesOutgrowingTheirCountedRoom) {
+  // The tables' room comes from a count of the records by their first characters, so records it
+  // does not see outgrow it while the chunks are read, after a first megabyte of counted ones:
+  // four-field lines under a word that is no keyword (line records too), and circles in lines
+  // broken only at carriage returns, which the count takes for one line.
+  std::string image;
+  for (int i = 0; image.size() < (std::size_t{3} << 20); ++i) {
+    const bool counted = image.size() < (std::size_t{1} << 20);
+    const std::string n = std::to_string(i);
+    image += (counted ? "1.5 " : "q ") + n + " 2 " + n + "\n";
+    image += "ci 1 2 " + n + (counted || i % 4 == 0 ? "\n" : "\r");
+    if (i % 5 == 0) image += "cs 1 2 3 4 t" + n + "\nmsg\n";
+  }
+  ExpectSameStore(image, "outgrown room");
+}
+
 }  // namespace

@@ -6,14 +6,20 @@
 // whose field-count condition fails lets the line fall through to the later rows. Numbers are
 // converted straight from views of the scratch buffer; strings are made only for what is stored.
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "exchange/JGtokenize.h"
 #include "exchange/JwwGaibu.h"
+#include "platform/system/Files.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 #include "util/TextFile.h"
@@ -427,147 +433,401 @@ struct JGReader {
 
   // --- the keyword table -------------------------------------------------------------------------
 
+  // The row of the keyword table that takes a line. It depends on the first field and the field
+  // count alone, so a worker thread can find it ahead; only "cs" leaves the choice between a text
+  // and a dimension to the reading state.
+  enum class Row : std::uint8_t {
+    None,  // no row: the line changes nothing
+    File,
+    Hk,
+    Hs,
+    Hzs,
+    Hcw,
+    Hch,
+    Hcd,
+    Hcc,
+    Hn,
+    Hrgb,
+    Hp,
+    Hhp,
+    Bz,
+    Lgn,
+    Lyn,
+    Lg,
+    Ly,
+    Lc,
+    Lt,
+    Lw,
+    Font,
+    TextType,
+    TextCc,
+    Circle,
+    Arc,
+    Text0,
+    Text1,
+    Text2,
+    Text3,
+    Text4,
+    Text5,
+    Text6,
+    Text7,
+    Text8,
+    Text9,  // "ch" .. "c2"
+    Z1,
+    Z2,
+    Z3,
+    Z4,
+    Z5,
+    PointColour,
+    Pl,
+    Point,
+    Mark,
+    Msg,
+    Hash,
+    Block,
+    Sl2,
+    Sl3,
+    Sl4,
+    Sc,
+    Se,
+    So,
+    Sg,
+    Line,  // the line record: any four fields no earlier row took
+    Raw,   // (chunked reading only) a line left whole, not split
+  };
+
   // Rows are tried in table order. Rows with different first characters never match the same
   // field, so the switch keeps that order; within a case the rows stand in table order, and a line
   // no row took ends at the line record.
-  static void Dispatch(TJGdata& g, const Fields& f) {
-    const View f0 = f[0];
-    const std::size_t n = f.Count();
+  static Row Classify(View f0, std::size_t n) {
     switch (f0.empty() ? u'\0' : f0[0]) {
       case u'f':
-        if (Begins(f0, u"file=")) return void(g.ZumenFile.assign(f0.substr(5)));
+        if (Begins(f0, u"file=")) return Row::File;
         break;
       case u'h':
-        if (f0 == u"hk" && n >= 2) return void(g.Jikukaku = Flt(f, 1));
-        if (f0 == u"hs" && n >= 17) {
-          for (std::size_t k = 0; k < jww::kLayerGroups; ++k) g.LGrpScale[k] = Flt(f, k + 1);
-          return;
-        }
-        if (f0 == u"hzs" && n >= 3) {
-          g.ZumenXsize = Flt(f, 1);
-          g.ZumenYsize = Flt(f, 2);
-          return;
-        }
-        if (f0 == u"hcw" && n >= 11) return TextTypes(g, f, &TJwwMojisyu::W);
-        if (f0 == u"hch" && n >= 11) return TextTypes(g, f, &TJwwMojisyu::H);
-        if (f0 == u"hcd" && n >= 11) return TextTypes(g, f, &TJwwMojisyu::D);
-        if (f0 == u"hcc" && n >= 11) {
-          for (std::size_t k = 1; k <= jww::kTextTypes; ++k) g.Mojisyu[k].C = Int(f, k);
-          return;
-        }
-        if (f0 == u"hn" && n >= 5) {
-          g.AreaX1 = Flt(f, 1);
-          g.AreaY1 = Flt(f, 2);
-          g.AreaX2 = Flt(f, 3);
-          g.AreaY2 = Flt(f, 4);
-          return;
-        }
-        if (f0 == u"hrgb" && n >= 9) return Rgb(g, f);
-        if (Begins(f0, u"hp") && n >= 3) return IndicatedPoint(g, f);
-        if (Begins(f0, u"hhp")) return NextIndicatedPoint(g, f);
+        if (f0 == u"hk" && n >= 2) return Row::Hk;
+        if (f0 == u"hs" && n >= 17) return Row::Hs;
+        if (f0 == u"hzs" && n >= 3) return Row::Hzs;
+        if (f0 == u"hcw" && n >= 11) return Row::Hcw;
+        if (f0 == u"hch" && n >= 11) return Row::Hch;
+        if (f0 == u"hcd" && n >= 11) return Row::Hcd;
+        if (f0 == u"hcc" && n >= 11) return Row::Hcc;
+        if (f0 == u"hn" && n >= 5) return Row::Hn;
+        if (f0 == u"hrgb" && n >= 9) return Row::Hrgb;
+        if (Begins(f0, u"hp") && n >= 3) return Row::Hp;
+        if (Begins(f0, u"hhp")) return Row::Hhp;
         break;
       case u'b':
-        if (f0 == u"bz") return void(g.Zusun = true);
+        if (f0 == u"bz") return Row::Bz;
         break;
       case u'l':
-        if (Begins(f0, u"lgn")) return Name(g.LGrpName, g.w_LGrp, f);
-        if (Begins(f0, u"lyn")) return Name(g.LayName, LayerIndex(g.w_LGrp, g.w_Lay), f);
-        if (Begins(f0, u"lg")) return LayerGroup(g, f);
-        if (Begins(f0, u"ly")) return Layer(g, f);
-        if (Begins(f0, u"lc")) return Colour(g, f);
-        if (Begins(f0, u"lt")) return LineType(g, f);
-        if (Begins(f0, u"lw")) return Width(g, f);
+        if (Begins(f0, u"lgn")) return Row::Lgn;
+        if (Begins(f0, u"lyn")) return Row::Lyn;
+        if (Begins(f0, u"lg")) return Row::Lg;
+        if (Begins(f0, u"ly")) return Row::Ly;
+        if (Begins(f0, u"lc")) return Row::Lc;
+        if (Begins(f0, u"lt")) return Row::Lt;
+        if (Begins(f0, u"lw")) return Row::Lw;
         break;
       case u'c':
-        if (Begins(f0, u"cn$")) return Font(g, f);
-        if (Begins(f0, u"cn")) return TextType(g, f);
-        if (Begins(f0, u"cc")) return TextCc(g, f);
-        if (f0 == u"ci" && n == 4) return Circle(g, f);
-        if (f0 == u"ci" && n >= 8) return Arc(g, f);
+        if (Begins(f0, u"cn$")) return Row::Font;
+        if (Begins(f0, u"cn")) return Row::TextType;
+        if (Begins(f0, u"cc")) return Row::TextCc;
+        if (f0 == u"ci" && n == 4) return Row::Circle;
+        if (f0 == u"ci" && n >= 8) return Row::Arc;
         if (f0.size() == 2 && n >= 6) {
           static constexpr char16_t kTextKinds[] = u"hvsroptkz2";  // kinds 0..9 after the "c"
-          for (std::int32_t k = 0; k < 10; ++k) {
-            if (f0[1] != kTextKinds[k]) continue;
-            if (k == 2 && g.w_DimFl) return Dimension(g, f);
-            return Text(g, f, k);
-          }
+          for (int k = 0; k < 10; ++k)
+            if (f0[1] == kTextKinds[k]) return static_cast<Row>(static_cast<int>(Row::Text0) + k);
         }
         break;
       case u'z':
-        if (f0.size() == 2 && f0[1] >= u'1' && f0[1] <= u'5') {
-          g.w_Attr |= 1 << (f0[1] - u'1');
-          return;
-        }
+        if (f0.size() == 2 && f0[1] >= u'1' && f0[1] <= u'5')
+          return static_cast<Row>(static_cast<int>(Row::Z1) + (f0[1] - u'1'));
         break;
       case u'p':
-        if (Begins(f0, u"pn")) return PointColour(g, f);
-        if (f0 == u"pl") {
-          ++g.w_CrvNo;
-          g.w_CrvFl = true;
-          g.w_DimFl = false;
-          return;
-        }
-        if (f0 == u"pt" && n == 3) return Point(g, f);
-        if (f0 == u"pt" && n >= 6) return Mark(g, f);
+        if (Begins(f0, u"pn")) return Row::PointColour;
+        if (f0 == u"pl") return Row::Pl;
+        if (f0 == u"pt" && n == 3) return Row::Point;
+        if (f0 == u"pt" && n >= 6) return Row::Mark;
         break;
       case u'm':
-        if (f0 == u"msg") {
-          g.w_DimFl = true;
-          g.w_CrvFl = false;
-          return;
-        }
+        if (f0 == u"msg") return Row::Msg;
         break;
       case u'#':
-        if (f0 == u"#") {
-          g.w_CrvFl = false;
-          g.w_DimFl = false;
-          return;
-        }
+        if (f0 == u"#") return Row::Hash;
         break;
       case u'B':
-        if (f0 == u"BL" && n >= 4) return Block(g, f);
+        if (f0 == u"BL" && n >= 4) return Row::Block;
         break;
       case u's':
-        if (f0 == u"sl" && n == 5) return Solid2(g, Corner(f, 1), Corner(f, 2));
-        if (f0 == u"sl" && n == 7) return Solid3Reduced(g, f);
-        if (f0 == u"sl" && n >= 9) return Solid4Reduced(g, f);
+        if (f0 == u"sl" && n == 5) return Row::Sl2;
+        if (f0 == u"sl" && n == 7) return Row::Sl3;
+        if (f0 == u"sl" && n >= 9) return Row::Sl4;
         if (n >= 9) {
-          if (f0 == u"sc") return SolidFl(g, f, jww::kSolidC, g.EntSldCN, g.EntSldC);
-          if (f0 == u"se") return SolidFl(g, f, jww::kSolidE, g.EntSldEN, g.EntSldE);
-          if (f0 == u"so") return SolidRi(g, f, jww::kSolidO, g.EntSldON, g.EntSldO);
-          if (f0 == u"sg") return SolidRi(g, f, jww::kSolidG, g.EntSldGN, g.EntSldG);
+          if (f0 == u"sc") return Row::Sc;
+          if (f0 == u"se") return Row::Se;
+          if (f0 == u"so") return Row::So;
+          if (f0 == u"sg") return Row::Sg;
         }
         break;
       default:
         break;
     }
-    if (n == 4) Line(g, f);
+    return n == 4 ? Row::Line : Row::None;
   }
+
+  // What the row does with the line and the reading state.
+  static void Run(TJGdata& g, const Fields& f, Row row) {
+    switch (row) {
+      case Row::None:
+      case Row::Raw:
+        return;
+      case Row::File:
+        return void(g.ZumenFile.assign(f[0].substr(5)));
+      case Row::Hk:
+        return void(g.Jikukaku = Flt(f, 1));
+      case Row::Hs:
+        for (std::size_t k = 0; k < jww::kLayerGroups; ++k) g.LGrpScale[k] = Flt(f, k + 1);
+        return;
+      case Row::Hzs:
+        g.ZumenXsize = Flt(f, 1);
+        g.ZumenYsize = Flt(f, 2);
+        return;
+      case Row::Hcw:
+        return TextTypes(g, f, &TJwwMojisyu::W);
+      case Row::Hch:
+        return TextTypes(g, f, &TJwwMojisyu::H);
+      case Row::Hcd:
+        return TextTypes(g, f, &TJwwMojisyu::D);
+      case Row::Hcc:
+        for (std::size_t k = 1; k <= jww::kTextTypes; ++k) g.Mojisyu[k].C = Int(f, k);
+        return;
+      case Row::Hn:
+        g.AreaX1 = Flt(f, 1);
+        g.AreaY1 = Flt(f, 2);
+        g.AreaX2 = Flt(f, 3);
+        g.AreaY2 = Flt(f, 4);
+        return;
+      case Row::Hrgb:
+        return Rgb(g, f);
+      case Row::Hp:
+        return IndicatedPoint(g, f);
+      case Row::Hhp:
+        return NextIndicatedPoint(g, f);
+      case Row::Bz:
+        return void(g.Zusun = true);
+      case Row::Lgn:
+        return Name(g.LGrpName, g.w_LGrp, f);
+      case Row::Lyn:
+        return Name(g.LayName, LayerIndex(g.w_LGrp, g.w_Lay), f);
+      case Row::Lg:
+        return LayerGroup(g, f);
+      case Row::Ly:
+        return Layer(g, f);
+      case Row::Lc:
+        return Colour(g, f);
+      case Row::Lt:
+        return LineType(g, f);
+      case Row::Lw:
+        return Width(g, f);
+      case Row::Font:
+        return Font(g, f);
+      case Row::TextType:
+        return TextType(g, f);
+      case Row::TextCc:
+        return TextCc(g, f);
+      case Row::Circle:
+        return Circle(g, f);
+      case Row::Arc:
+        return Arc(g, f);
+      case Row::Text2:
+        if (g.w_DimFl) return Dimension(g, f);
+        return Text(g, f, 2);
+      case Row::Text0:
+      case Row::Text1:
+      case Row::Text3:
+      case Row::Text4:
+      case Row::Text5:
+      case Row::Text6:
+      case Row::Text7:
+      case Row::Text8:
+      case Row::Text9:
+        return Text(g, f, static_cast<std::int32_t>(row) - static_cast<std::int32_t>(Row::Text0));
+      case Row::Z1:
+      case Row::Z2:
+      case Row::Z3:
+      case Row::Z4:
+      case Row::Z5:
+        g.w_Attr |= 1 << (static_cast<int>(row) - static_cast<int>(Row::Z1));
+        return;
+      case Row::PointColour:
+        return PointColour(g, f);
+      case Row::Pl:
+        ++g.w_CrvNo;
+        g.w_CrvFl = true;
+        g.w_DimFl = false;
+        return;
+      case Row::Point:
+        return Point(g, f);
+      case Row::Mark:
+        return Mark(g, f);
+      case Row::Msg:
+        g.w_DimFl = true;
+        g.w_CrvFl = false;
+        return;
+      case Row::Hash:
+        g.w_CrvFl = false;
+        g.w_DimFl = false;
+        return;
+      case Row::Block:
+        return Block(g, f);
+      case Row::Sl2:
+        return Solid2(g, Corner(f, 1), Corner(f, 2));
+      case Row::Sl3:
+        return Solid3Reduced(g, f);
+      case Row::Sl4:
+        return Solid4Reduced(g, f);
+      case Row::Sc:
+        return SolidFl(g, f, jww::kSolidC, g.EntSldCN, g.EntSldC);
+      case Row::Se:
+        return SolidFl(g, f, jww::kSolidE, g.EntSldEN, g.EntSldE);
+      case Row::So:
+        return SolidRi(g, f, jww::kSolidO, g.EntSldON, g.EntSldO);
+      case Row::Sg:
+        return SolidRi(g, f, jww::kSolidG, g.EntSldGN, g.EntSldG);
+      case Row::Line:
+        return Line(g, f);
+    }
+  }
+
+  static void Dispatch(TJGdata& g, const Fields& f) { Run(g, f, Classify(f[0], f.Count())); }
 
   // --- reading a whole file ----------------------------------------------------------------------
   //
   // The text is cut at line breaks into chunks. Worker threads decode and split the lines of a
-  // chunk and convert every field with TextToFloat ahead (pure work, the same on any thread); the
-  // calling thread then hands the chunk's lines, in file order, to the keyword table, which alone
-  // touches the store. A line holding characters for the ANSI code page converter is left whole
-  // for the calling thread, the only one that may use it. So the store is filled exactly as by
-  // ParseLine on every line in turn, whatever the number of threads.
+  // chunk, find each line's row of the keyword table and convert every field with TextToFloat
+  // ahead (pure work, the same on any thread), dropping the lines no row takes; they also make the
+  // tables' pages present ahead of their use and give back the pages of the chunks read. The
+  // calling thread runs the rows of the chunks' lines in file order, and it alone touches the
+  // store. A line holding characters for the ANSI code page converter is left whole for the
+  // calling thread, the only one that may use it. So the store is filled exactly as by ParseLine
+  // on every line in turn, whatever the number of threads.
 
+  // The drawing-order list and the entity tables, numbered for the masks below.
+  enum Table : unsigned {
+    kNo,
+    kLine,
+    kCirc,
+    kArc,
+    kText,
+    kDim,
+    kPnt,
+    kMark,
+    kSld2,
+    kSld3,
+    kSld4,
+    kSldC,
+    kSldE,
+    kSldO,
+    kSldG,
+    kBlk,
+    kTables
+  };
+
+  // Calls f(table number, table, count) for every table.
+  template <class F>
+  static void ForEachTable(TJGdata& g, F&& f) {
+    f(kNo, g.EntNo, g.EntN);
+    f(kLine, g.EntLine, g.EntLineN);
+    f(kCirc, g.EntCirc, g.EntCircN);
+    f(kArc, g.EntArc, g.EntArcN);
+    f(kText, g.EntText, g.EntTextN);
+    f(kDim, g.EntDim, g.EntDimN);
+    f(kPnt, g.EntPnt, g.EntPntN);
+    f(kMark, g.EntMark, g.EntMarkN);
+    f(kSld2, g.EntSld2, g.EntSld2N);
+    f(kSld3, g.EntSld3, g.EntSld3N);
+    f(kSld4, g.EntSld4, g.EntSld4N);
+    f(kSldC, g.EntSldC, g.EntSldCN);
+    f(kSldE, g.EntSldE, g.EntSldEN);
+    f(kSldO, g.EntSldO, g.EntSldON);
+    f(kSldG, g.EntSldG, g.EntSldGN);
+    f(kBlk, g.EntBlk, g.EntBlkN);
+  }
+
+  // The tables a line of the row can append an entry to, one bit per table (a raw line: any).
+  static constexpr std::uint32_t TablesOf(Row row) {
+    constexpr auto bit = [](Table t) { return std::uint32_t{1} << t; };
+    switch (row) {
+      case Row::Line:
+        return bit(kNo) | bit(kLine);
+      case Row::Circle:
+        return bit(kNo) | bit(kCirc);
+      case Row::Arc:
+        return bit(kNo) | bit(kArc);
+      case Row::Text2:
+        return bit(kNo) | bit(kText) | bit(kDim);
+      case Row::Text0:
+      case Row::Text1:
+      case Row::Text3:
+      case Row::Text4:
+      case Row::Text5:
+      case Row::Text6:
+      case Row::Text7:
+      case Row::Text8:
+      case Row::Text9:
+        return bit(kNo) | bit(kText);
+      case Row::Point:
+        return bit(kNo) | bit(kPnt);
+      case Row::Mark:
+        return bit(kNo) | bit(kMark);
+      case Row::Block:
+        return bit(kNo) | bit(kBlk);
+      case Row::Sl2:
+        return bit(kNo) | bit(kSld2);
+      case Row::Sl3:
+        return bit(kNo) | bit(kSld2) | bit(kSld3);
+      case Row::Sl4:
+        return bit(kNo) | bit(kSld2) | bit(kSld3) | bit(kSld4);
+      case Row::Sc:
+        return bit(kNo) | bit(kSldC);
+      case Row::Se:
+        return bit(kNo) | bit(kSldE);
+      case Row::So:
+        return bit(kNo) | bit(kSldO);
+      case Row::Sg:
+        return bit(kNo) | bit(kSldG);
+      case Row::Raw:
+        return (std::uint32_t{1} << kTables) - 1;
+      default:
+        return 0;
+    }
+  }
+
+  // A line as the calling thread takes it: its row, and where its fields are (a raw line: its
+  // bytes). A chunk holds at most kChunkBytes lines and one more, each of at most kMaxFields
+  // fields, so its field indexes fit in 32 bits.
   struct PreparedLine {
-    std::size_t first = 0;  // index of its first field in starts/reals
-    std::size_t count = 0;  // field count; 0 marks a line left whole (raw)
+    std::size_t text;     // where its first field starts in text
+    std::uint32_t first;  // index of its first field in starts/reals
+    std::uint16_t count;  // field count
+    Row row;
     std::string_view raw;
   };
   struct PreparedChunk {
-    std::u16string text;              // the fields of all lines, end to end
-    std::vector<std::size_t> starts;  // per line: count + 1 field starts in text
-    std::vector<double> reals;        // aligned with starts
-    std::vector<PreparedLine> lines;
-    std::u16string decoded, fields;  // scratch
+    std::u16string text;                      // the fields of all lines, end to end
+    std::vector<std::size_t> starts;          // per line: count + 1 field starts in text
+    std::vector<double> reals;                // aligned with starts
+    std::vector<PreparedLine> lines;          // the lines that a row takes, in file order
+    std::array<std::uint32_t, kTables> most;  // the most entries the lines can append to each table
+    std::u16string decoded, fields;           // scratch
   };
 
   static constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
   static constexpr std::size_t kThreadChunks = 8;
+  static_assert((kChunkBytes + 2) * (jww::kMaxFields + 2) < std::size_t{1} << 32);
+  static_assert(jww::kMaxFields < std::size_t{1} << 16);
 
   // The ends of the chunks: each after a line break (a CR LF kept whole), the last at the end.
   static std::vector<std::size_t> ChunkEnds(std::string_view body) {
@@ -641,6 +901,11 @@ struct JGReader {
     c.starts.clear();
     c.reals.clear();
     c.lines.clear();
+    c.most.fill(0);
+    auto count = [&c](Row row) {
+      for (std::uint32_t m = TablesOf(row); m != 0; m &= m - 1)
+        ++c.most[static_cast<std::size_t>(std::countr_zero(m))];
+    };
     // A chunk's fields hold at most its bytes, and a field takes two of them with its separator:
     // reserved once per slot, so that the buffers do not move while the chunk is prepared.
     c.text.reserve(bytes.size());
@@ -648,7 +913,8 @@ struct JGReader {
     c.reals.reserve(bytes.size() / 2 + 64);
     ForEachByteLine(bytes, [&](std::string_view line, bool ascii) {
       if (encoding == TextEncoding::Ansi && !ascii) {
-        c.lines.push_back(PreparedLine{0, 0, line});
+        c.lines.push_back(PreparedLine{0, 0, 0, Row::Raw, line});
+        count(Row::Raw);
         return;
       }
       TLineFields f(c.fields);
@@ -659,27 +925,83 @@ struct JGReader {
         DecodeLine(line, encoding, c.decoded);
         f.Split(c.decoded);
       }
-      const std::size_t n = f.Count(), base = c.text.size(), first = c.starts.size();
-      c.text.append(c.fields.data(), f.Start(n));
-      for (std::size_t i = 0; i <= n; ++i) c.starts.push_back(base + f.Start(i));
-      for (std::size_t i = 0; i < n; ++i) c.reals.push_back(TextToFloat(f[i]));
-      c.reals.push_back(0.0);
-      c.lines.push_back(PreparedLine{first, n, {}});
+      const std::size_t n = f.Count();
+      const Row row = Classify(f[0], n);
+      if (row != Row::None) {
+        const std::size_t base = c.text.size(), first = c.starts.size();
+        c.text.append(c.fields.data(), f.Start(n));
+        for (std::size_t i = 0; i <= n; ++i) c.starts.push_back(base + f.Start(i));
+        for (std::size_t i = 0; i < n; ++i) c.reals.push_back(TextToFloat(f[i]));
+        c.reals.push_back(0.0);
+        c.lines.push_back(PreparedLine{
+            base, static_cast<std::uint32_t>(first), static_cast<std::uint16_t>(n), row, {}});
+        count(row);
+      }
       if (c.fields.size() > kKeepScratch) std::u16string().swap(c.fields);
     });
     if (c.text.capacity() > 4 * kKeepScratch) std::u16string().swap(c.text);
   }
 
+  // Whether the row's handler reads field texts, beyond the converted values: their cache lines
+  // are fetched ahead (for a row said to read them that does not, a fetch for nothing).
+  static bool ReadsText(Row row) {
+    switch (row) {
+      case Row::None:
+      case Row::Hk:
+      case Row::Hs:
+      case Row::Hzs:
+      case Row::Hcw:
+      case Row::Hch:
+      case Row::Hcd:
+      case Row::Hn:
+      case Row::Bz:
+      case Row::Circle:
+      case Row::Arc:
+      case Row::Z1:
+      case Row::Z2:
+      case Row::Z3:
+      case Row::Z4:
+      case Row::Z5:
+      case Row::Pl:
+      case Row::Point:
+      case Row::Msg:
+      case Row::Hash:
+      case Row::Sl2:
+      case Row::Sl3:
+      case Row::Sl4:
+      case Row::So:
+      case Row::Sg:
+      case Row::Line:
+      case Row::Raw:
+        return false;
+      default:
+        return true;
+    }
+  }
+
   static void Apply(TJGdata& g, TextEncoding encoding, PreparedChunk& c, std::u16string& line) {
-    for (const PreparedLine& l : c.lines) {
-      if (l.count == 0) {
+    // A worker wrote the chunk, so its texts are in another core's cache: the field starts and
+    // texts that a later line's handler reads are fetched ahead.
+    constexpr std::size_t kAhead = 12;
+    const std::size_t count = c.lines.size();
+    const PreparedLine* lines = c.lines.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count && ReadsText(lines[i + kAhead].row)) {
+        const PreparedLine& a = lines[i + kAhead];
+        __builtin_prefetch(c.starts.data() + a.first);
+        // The first three cache lines of its text, which hold the fields up to a text's string.
+        for (std::size_t at = a.text, k = 0; k < 3 && at < c.text.size(); ++k, at += 32)
+          __builtin_prefetch(c.text.data() + at);
+      }
+      const PreparedLine& l = lines[i];
+      if (l.row == Row::Raw) {
         line.clear();
         DecodeLine(l.raw, encoding, line);
         g.ParseLine(line);
         continue;
       }
-      const Fields f(c.text.data(), c.starts.data() + l.first, l.count, c.reals.data() + l.first);
-      if (f.Count() > 1 || !f[0].empty()) Dispatch(g, f);
+      Run(g, Fields(c.text.data(), c.starts.data() + l.first, l.count, c.reals.data() + l.first),
+          l.row);
     }
   }
 
@@ -727,32 +1049,172 @@ struct JGReader {
     return k;
   }
 
-  // Room for `more` entries beyond the count, in whole blocks: the tables then grow without a
-  // copy. Only the capacity changes; the length stays the format's.
-  template <class T>
-  static void Reserve(std::vector<T>& table, std::int32_t count, std::size_t more) {
-    const std::size_t want =
-        (static_cast<std::size_t>(count) + more + jww::kBlock) / jww::kBlock * jww::kBlock;
-    if (more > 0 && table.capacity() < want) table.reserve(want);
+  // The counted records that table t takes its entries from.
+  static std::size_t Estimate(const KindCounts& k, unsigned t) {
+    switch (t) {
+      case kNo:
+        return k.lines;
+      case kLine:
+        return k.numbers;
+      case kCirc:
+      case kArc:
+        return k.ci;
+      case kText:
+      case kDim:
+        return k.texts;
+      case kPnt:
+      case kMark:
+        return k.pt;
+      case kSld2:
+      case kSld3:
+      case kSld4:
+        return k.sl;
+      case kSldC:
+        return k.sc;
+      case kSldE:
+        return k.se;
+      case kSldO:
+        return k.so;
+      case kSldG:
+        return k.sg;
+      default:
+        return k.bl;
+    }
   }
 
+  // A table's length once `count` entries are in it: tables grow in whole blocks.
+  static std::size_t BlockEnd(std::size_t count) {
+    return (count + jww::kBlock - 1) / jww::kBlock * jww::kBlock;
+  }
+
+  // Room for `more` entries beyond the count, in whole blocks: the tables then grow without a
+  // copy. Only the capacity changes; the length stays the format's.
   static void ReserveTables(TJGdata& g, const KindCounts& k) {
-    Reserve(g.EntNo, g.EntN, k.lines);
-    Reserve(g.EntLine, g.EntLineN, k.numbers);
-    Reserve(g.EntCirc, g.EntCircN, k.ci);
-    Reserve(g.EntArc, g.EntArcN, k.ci);
-    Reserve(g.EntText, g.EntTextN, k.texts);
-    Reserve(g.EntDim, g.EntDimN, k.texts);
-    Reserve(g.EntPnt, g.EntPntN, k.pt);
-    Reserve(g.EntMark, g.EntMarkN, k.pt);
-    Reserve(g.EntSld2, g.EntSld2N, k.sl);
-    Reserve(g.EntSld3, g.EntSld3N, k.sl);
-    Reserve(g.EntSld4, g.EntSld4N, k.sl);
-    Reserve(g.EntSldC, g.EntSldCN, k.sc);
-    Reserve(g.EntSldE, g.EntSldEN, k.se);
-    Reserve(g.EntSldO, g.EntSldON, k.so);
-    Reserve(g.EntSldG, g.EntSldGN, k.sg);
-    Reserve(g.EntBlk, g.EntBlkN, k.bl);
+    ForEachTable(g, [&k](unsigned t, auto& table, std::int32_t count) {
+      const std::size_t more = Estimate(k, t);
+      const std::size_t want =
+          (static_cast<std::size_t>(count) + more + jww::kBlock) / jww::kBlock * jww::kBlock;
+      if (more > 0 && table.capacity() < want) table.reserve(want);
+    });
+  }
+
+  // The pages of the tables' reserved room, made present by the worker threads ahead of the
+  // calling thread, which would otherwise take a page fault for every few entries it appends.
+  // Before preparing a chunk, a worker makes present what the counted records of the chunks up to
+  // that one can need beyond what the store held after the last chunk used (a record the count
+  // missed only leaves a page to fault as usual). Only pages inside a table's reserved room are
+  // touched, and never once the table may move: before using a chunk that could outgrow a table's
+  // room the calling thread waits for a worker still at it and ends the prefaulting of that table.
+  class TablePrefault {
+   public:
+    TablePrefault(TJGdata& g, const std::vector<KindCounts>& counts) : ahead_(counts.size() + 1) {
+      for (std::size_t k = 0; k < counts.size(); ++k) {
+        ahead_[k + 1] = ahead_[k];
+        ahead_[k + 1].Add(counts[k]);
+      }
+      ForEachTable(g, [this](unsigned t, auto& table, std::int32_t count) {
+        Slot& s = slots_[t];
+        s.base = reinterpret_cast<char*>(table.data());
+        s.entry = sizeof(table[0]);
+        s.room = table.capacity();
+        s.count.store(static_cast<std::size_t>(count), std::memory_order_relaxed);
+        s.done = table.size() * s.entry;
+      });
+    }
+
+    // On a worker, before it prepares chunk k; skipped while another worker is at it.
+    void Ahead(std::size_t k) {
+      std::unique_lock lock(m_, std::try_to_lock);
+      if (!lock.owns_lock()) return;
+      const std::size_t used = used_.load(std::memory_order_acquire);
+      const std::size_t last = std::min(k, used + kLead) + 1;
+      for (unsigned t = 0; t < kTables; ++t) {
+        Slot& s = slots_[t];
+        if (s.room == 0 || s.stopped) continue;
+        const std::size_t more = Estimate(ahead_[last], t) - Estimate(ahead_[used], t);
+        const std::size_t length =
+            std::min(s.room, BlockEnd(s.count.load(std::memory_order_relaxed) + more));
+        // Up to a page boundary, where the next stretch starts with a whole page.
+        const std::size_t end = PageStart(s.base, length * s.entry);
+        if (end <= s.done) continue;
+        platform::PrefaultPages(s.base + s.done, end - s.done);
+        s.done = end;
+      }
+    }
+
+    // On the calling thread, before it uses a chunk that appends at most most[t] entries to
+    // table t: the prefaulting of a table that could outgrow its room ends first (one without room
+    // is never touched and may grow as it will).
+    void BeforeUse(TJGdata& g, const std::array<std::uint32_t, kTables>& most) {
+      std::uint32_t outgrown = 0;
+      ForEachTable(g, [&](unsigned t, auto& table, std::int32_t count) {
+        const Slot& s = slots_[t];
+        if (s.room > 0 && !s.stopped && most[t] > 0 &&
+            BlockEnd(static_cast<std::size_t>(count) + most[t]) > table.capacity())
+          outgrown |= std::uint32_t{1} << t;
+      });
+      if (outgrown == 0) return;
+      const std::lock_guard lock(m_);
+      for (unsigned t = 0; t < kTables; ++t)
+        if (outgrown >> t & 1) slots_[t].stopped = true;
+    }
+
+    // On the calling thread, once chunk k has been used.
+    void AfterUse(TJGdata& g, std::size_t k) {
+      ForEachTable(g, [this](unsigned t, auto&, std::int32_t count) {
+        slots_[t].count.store(static_cast<std::size_t>(count), std::memory_order_relaxed);
+      });
+      used_.store(k + 1, std::memory_order_release);
+    }
+
+    // On the calling thread once the workers are done: the pages made present beyond what the
+    // tables hold go back to the system (the count is an upper bound, and the last chunks ask for
+    // more than they take).
+    void Finish(TJGdata& g) {
+      ForEachTable(g, [this](unsigned t, auto& table, std::int32_t) {
+        const Slot& s = slots_[t];
+        const std::size_t end = table.size() * s.entry;
+        if (s.room > 0 && reinterpret_cast<char*>(table.data()) == s.base &&
+            table.capacity() == s.room && s.done > end)
+          platform::ReleasePages(s.base + end, s.done - end);
+      });
+    }
+
+   private:
+    // Whole pages are made present; a page size that is a multiple of this one only leaves a
+    // page at each boundary to fault as usual.
+    static constexpr std::uintptr_t kPage = 4096;
+    static constexpr std::size_t kLead = 4;
+    // The offset from base of the page boundary at or before base + offset (0 at the least).
+    static std::size_t PageStart(const char* base, std::size_t offset) {
+      const std::size_t into = (reinterpret_cast<std::uintptr_t>(base) + offset) % kPage;
+      return offset > into ? offset - into : 0;
+    }
+
+    struct Slot {
+      char* base = nullptr;
+      std::size_t entry = 0, room = 0;    // the entry size and the reserved entries
+      std::atomic<std::size_t> count{0};  // the entries after the last chunk used
+      std::size_t done = 0;               // the pages before base + done are present (under m_)
+      bool stopped = false;               // written under m_ by the calling thread
+    };
+    std::vector<KindCounts> ahead_;  // ahead_[k]: the counted records of chunks 0 to k - 1
+    std::array<Slot, kTables> slots_;
+    std::atomic<std::size_t> used_{0};  // the chunks used
+    std::mutex m_;                      // held while making pages present
+  };
+
+  // Gives the pages of the owned bytes before `end` back to the system once they come to a few
+  // megabytes, on whichever thread gets there first.
+  static void ReleaseBefore(char* owned, std::atomic<std::size_t>& released, std::size_t end) {
+    constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+    std::size_t from = released.load(std::memory_order_relaxed);
+    while (end > from && end - from >= kReleaseStep) {
+      if (released.compare_exchange_weak(from, end, std::memory_order_relaxed)) {
+        platform::ReleasePages(owned + from, end - from);
+        return;
+      }
+    }
   }
 
   // `owned`: the bytes of `body` lie in a buffer of the reader's own, whose pages go back to the
@@ -764,6 +1226,7 @@ struct JGReader {
     const unsigned threads = WorkerCountFor(ends.size(), kThreadChunks);
     // A large file first sizes the tables from a count of its records: growing a table of a
     // million entries by copies would touch twice its memory.
+    std::unique_ptr<TablePrefault> prefault;
     if (ends.size() > 8) {
       std::vector<KindCounts> counts(ends.size());
       ParallelFor(ends.size(), threads, [&](std::size_t k) {
@@ -773,24 +1236,30 @@ struct JGReader {
       KindCounts all;
       for (const KindCounts& c : counts) all.Add(c);
       ReserveTables(g, all);
+      if (threads > 1) prefault = std::make_unique<TablePrefault>(g, counts);
     }
     std::u16string line;
-    std::size_t released = 0;
-    constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+    const std::size_t window = threads + 4;
+    std::atomic<std::size_t> released{0};
     OrderedPipeline<PreparedChunk>(
-        ends.size(), threads, threads + 4,
+        ends.size(), threads, window,
         [&](std::size_t k, PreparedChunk& c) {
+          // Chunk k - window and those before it have been used (the pipeline reuses a slot only
+          // then), so no one reads their bytes any more.
+          if (owned && k >= window) ReleaseBefore(owned, released, ends[k - window]);
+          if (prefault) prefault->Ahead(k);
           const std::size_t begin = k == 0 ? 0 : ends[k - 1];
           Prepare(body.substr(begin, ends[k] - begin), encoding, c);
         },
         [&](std::size_t k, PreparedChunk& c) {
+          if (prefault) prefault->BeforeUse(g, c.most);
           Apply(g, encoding, c, line);
-          // Chunk k and those before it are read by no one any more (the workers are past them).
-          if (owned && ends[k] - released >= kReleaseStep) {
-            platform::ReleasePages(owned + released, ends[k] - released);
-            released = ends[k];
-          }
+          if (prefault) prefault->AfterUse(g, k);
+          // The last chunks have no chunk a window after them for a worker to prepare, so the
+          // calling thread gives their pages back itself.
+          if (owned && k + window >= ends.size()) ReleaseBefore(owned, released, ends[k]);
         });
+    if (prefault) prefault->Finish(g);
   }
 
   // A file image: UTF-8 or the ANSI code page in chunks, UTF-16 decoded whole. `owned` as for
@@ -818,9 +1287,29 @@ struct JGReader {
 void TJGdata::ParseLine(std::u16string_view line) {
   TLineFields f(w_FieldBuf);
   f.Split(line);
-  if (f.Count() > 1 || !f[0].empty()) JGReader::Dispatch(*this, f.View());
+  JGReader::Dispatch(*this, f.View());
   if (w_FieldBuf.size() > kKeepScratch) std::u16string().swap(w_FieldBuf);
 }
+
+namespace {
+
+// The pages of a large file's buffer are made present on a few threads before the bytes are read
+// into it: one thread taking the page faults one by one takes several times as long, and more
+// than a few threads only wait for each other in the system.
+constexpr std::size_t kPrefaultSlice = std::size_t{4} << 20;
+constexpr unsigned kPrefaultThreads = 4;
+
+void PrefaultFileBuffer(char* buffer, std::size_t size) {
+  const std::size_t slices = (size + kPrefaultSlice - 1) / kPrefaultSlice;
+  const unsigned threads = std::min(WorkerCountFor(slices, 2), kPrefaultThreads);
+  if (threads <= 1) return;
+  ParallelFor(slices, threads, [buffer, size](std::size_t k) {
+    const std::size_t at = k * kPrefaultSlice;
+    platform::PrefaultPages(buffer + at, std::min(kPrefaultSlice, size - at));
+  });
+}
+
+}  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
@@ -828,7 +1317,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   // a failure (ReadFileBytes tells the two apart and never blocks on a FIFO).
   if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return true;
   std::string bytes;
-  switch (platform::ReadFileBytes(fn, bytes)) {
+  switch (platform::ReadFileBytes(fn, bytes, PrefaultFileBuffer)) {
     case platform::ReadResult::Missing:
       return true;
     case platform::ReadResult::Failed:

@@ -42,7 +42,10 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
     return;
   }
   // Workers wait for room in the window (`room`), the calling thread for its next item (`ready`).
-  // Any waiting worker can take the next item, so one is woken per item used.
+  // Waking a thread costs the waker a system call, so the calling thread wakes one worker only
+  // once a few slots are free (or the last items are left, or it would wait for an item nobody
+  // took), and a worker that takes an item while more room is left wakes the next.
+  constexpr std::size_t kWakeBatch = 4;
   std::mutex m;
   std::condition_variable room, ready;
   std::size_t next = 0, used = 0;
@@ -51,13 +54,19 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
     PrepareWorkerThread();
     for (;;) {
       std::size_t k;
+      bool last, more;
       {
         std::unique_lock lock(m);
         room.wait(lock, [&] { return next >= n || next < used + window; });
         if (next >= n) return;
         k = next++;
-        if (next == n) room.notify_all();  // the others have nothing left to take
+        last = next == n;
+        more = !last && next < used + window;
       }
+      if (last)
+        room.notify_all();  // the others have nothing left to take
+      else if (more)
+        room.notify_one();
       make(k, slots[k % window]);
       {
         std::lock_guard lock(m);
@@ -73,14 +82,20 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
   for (std::size_t k = 0; k < n; ++k) {
     {
       std::unique_lock lock(m);
-      ready.wait(lock, [&] { return made[k % window] == k + 1; });
+      if (made[k % window] != k + 1) {
+        if (next <= k) room.notify_one();
+        ready.wait(lock, [&] { return made[k % window] == k + 1; });
+      }
     }
     use(k, slots[k % window]);
+    bool wake;
     {
       std::lock_guard lock(m);
       ++used;
+      const std::size_t left = n - next, free = used + window - next;
+      wake = left > 0 && free >= (left < kWakeBatch ? left : kWakeBatch);
     }
-    room.notify_one();
+    if (wake) room.notify_one();
   }
   for (auto& t : pool) t.join();
 }

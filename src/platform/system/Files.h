@@ -8,6 +8,8 @@
 // written through: a replacement takes the link's place, the file it points to stays as it was.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +28,11 @@ enum class ReadResult { Ok, Missing, Failed };
 // is at `path` (a dangling link included); Failed: something is there that is not a regular file,
 // or it cannot be read. `bytes` is empty unless Ok.
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes);
+// The same, with reserved(bytes.data(), room) called once the buffer has room for the file's size
+// and before any byte is read into it: a caller may make the pages of a large buffer present on
+// several threads meanwhile (PrefaultPages), which is much quicker than the page faults of one.
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
+                         const std::function<void(char*, std::size_t)>& reserved);
 // Creates or overwrites the file with `bytes`, as an ordinary program does (through a link, into
 // a device such as /dev/stdout); false when any step fails, and then the file may hold part of
 // them. For files that must never be seen half-written, use ReplaceFileBytes.
@@ -47,6 +54,13 @@ bool OverwriteFile(const std::u16string& path, std::string_view bytes);
 // the buffer itself stays valid and is freed as usual. Linux: madvise(MADV_DONTNEED); Windows keeps
 // the pages until the buffer is freed.
 void ReleasePages(char* begin, std::size_t size);
+
+// Makes the whole pages inside [begin, begin + size) present and writable now, so that the thread
+// that writes them first takes no page faults: for a buffer that one thread fills while another
+// has time to spare. Contents are unchanged, and other threads may read and write the range
+// meanwhile. Linux: madvise(MADV_POPULATE_WRITE), which kernels before 5.14 refuse (then nothing
+// happens); elsewhere nothing.
+void PrefaultPages(char* begin, std::size_t size);
 
 // A file replaced whole. Open creates a new temporary file in the target's folder (exclusive
 // create, a name no other file has), Append writes into it, Commit flushes it to the disk, closes

@@ -136,6 +136,11 @@ bool RemoveFile(const std::u16string& path) {
 }
 
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
+  return ReadFileBytes(path, bytes, {});
+}
+
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
+                         const std::function<void(char*, std::size_t)>& reserved) {
   bytes.clear();
   const std::string p = NativePath(path);
   const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -146,6 +151,7 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
     return ReadResult::Failed;
   }
   bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (reserved) reserved(bytes.data(), bytes.capacity());
   char buf[1 << 16];
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
@@ -445,11 +451,26 @@ int RemoveStaleTemporaries(const std::u16string& target) {
   return removed;
 }
 
-void ReleasePages(char* begin, std::size_t size) {
+namespace {
+
+// madvise(advice) on the whole pages inside [begin, begin + size).
+void AdvisePages(char* begin, std::size_t size, int advice) {
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
   const auto to = (reinterpret_cast<std::uintptr_t>(begin) + size) / page * page;
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, advice);
+}
+
+}  // namespace
+
+void ReleasePages(char* begin, std::size_t size) {
+  AdvisePages(begin, size, MADV_DONTNEED);
+}
+
+void PrefaultPages([[maybe_unused]] char* begin, [[maybe_unused]] std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  AdvisePages(begin, size, MADV_POPULATE_WRITE);
+#endif
 }
 
 }  // namespace platform

@@ -121,6 +121,11 @@ bool RemoveFile(const std::u16string& path) {
 }
 
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
+  return ReadFileBytes(path, bytes, {});
+}
+
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
+                         const std::function<void(char*, std::size_t)>& reserved) {
   bytes.clear();
   HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -133,6 +138,7 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
   LARGE_INTEGER size;
   if (GetFileSizeEx(h, &size) && size.QuadPart > 0)
     bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+  if (reserved) reserved(bytes.data(), bytes.capacity());
   char buf[1 << 16];
   for (;;) {
     DWORD got = 0;
@@ -355,5 +361,7 @@ int RemoveStaleTemporaries(const std::u16string& target) {
 }
 
 void ReleasePages(char*, std::size_t) {}
+
+void PrefaultPages(char*, std::size_t) {}
 
 }  // namespace platform

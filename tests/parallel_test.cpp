@@ -1,0 +1,102 @@
+// The ordered pipeline: every item made once and used once, in order, on the calling thread, never
+// more than the window ahead of its use, whatever the counts of items, threads and slots and
+// however the making and the using of items take their time.
+#include "util/Parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A pipeline that loses a wake-up or an item waits forever: the watchdog ends the test binary
+// instead.
+class Watchdog {
+ public:
+  Watchdog()
+      : thread_([this] {
+          std::unique_lock lock(m_);
+          if (!cv_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) {
+            std::fprintf(stderr, "the pipeline has not finished after 60 s\n");
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      const std::lock_guard lock(m_);
+      done_ = true;
+    }
+    cv_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+struct Case {
+  std::size_t items;
+  unsigned threads;
+  std::size_t window;
+  int slowEvery;  // every so many items, make or use takes a while (0: never)
+};
+
+TEST(OrderedPipeline, UsesEveryItemOnceInOrderWithinTheWindow) {
+  const Case cases[] = {
+      {0, 4, 4, 0},     {1, 4, 4, 0},    {5, 1, 2, 0},   {7, 4, 0, 0},  // window 0 acts as 1
+      {100, 4, 1, 0},   {100, 4, 6, 0},  {10, 16, 4, 0}, {37, 8, 3, 5},     {300, 15, 19, 7},
+      {300, 15, 19, 0}, {200, 3, 40, 3}, {64, 2, 2, 2},  {1000, 16, 20, 0}, {500, 6, 10, 11},
+  };
+  const Watchdog watchdog;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.items << " items, " << c.threads << " threads, window "
+                                      << c.window << ", slow every " << c.slowEvery);
+    const std::size_t window = c.window == 0 ? 1 : c.window;
+    const auto pause = [&c](std::size_t k) {
+      if (c.slowEvery > 0 && k % static_cast<std::size_t>(c.slowEvery) == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    std::atomic<std::size_t> usedCount{0}, tooEarly{0};
+    std::vector<std::atomic<int>> madeTimes(c.items);
+    std::vector<std::size_t> order;
+    std::size_t wrongSlot = 0, offThread = 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    OrderedPipeline<std::size_t>(
+        c.items, c.threads, c.window,
+        [&](std::size_t k, std::size_t& slot) {
+          // Item k may be made once item k - window has been used, not before.
+          if (k >= window && usedCount.load() < k - window + 1) ++tooEarly;
+          ++madeTimes[k];
+          if (k % 2) pause(k);
+          slot = k + 1;
+        },
+        [&](std::size_t k, std::size_t& slot) {
+          if (slot != k + 1) ++wrongSlot;
+          if (std::this_thread::get_id() != caller) ++offThread;
+          order.push_back(k);
+          if (k % 2 == 0) pause(k);
+          ++usedCount;
+        });
+    ASSERT_EQ(order.size(), c.items);
+    for (std::size_t k = 0; k < c.items; ++k) {
+      EXPECT_EQ(order[k], k);
+      EXPECT_EQ(madeTimes[k].load(), 1) << "item " << k;
+    }
+    EXPECT_EQ(tooEarly.load(), 0u);
+    EXPECT_EQ(wrongSlot, 0u);
+    EXPECT_EQ(offThread, 0u);
+  }
+}
+
+}  // namespace
