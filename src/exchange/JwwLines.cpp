@@ -12,11 +12,11 @@
 namespace {
 
 // Small enough that the blocks formatted ahead on every thread stay a small part of the answer.
-constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 // Blocks formatted ahead of the one being written, two more than this at most: the calling thread
 // writes them out in order no faster than this many threads format them, and more ahead would
 // only hold more of the answer in memory.
-constexpr unsigned kAheadBlocks = 6;
+constexpr unsigned kAheadBlocks = 4;
 // The fewest blocks formatted on worker threads.
 constexpr std::size_t kThreadBlocks = 8;
 // The longest line a block takes, so that every offset in a block fits 32 bits.

@@ -2,7 +2,7 @@
 //
 // Every line is kept in the form the file will most likely need: UTF-8, a lone surrogate in the
 // three-byte form of its code point (so the line reads back exactly as it was given), and CR LF
-// after it. Lines lie end to end in blocks of at least 256 KiB, a line never split across two, so
+// after it. Lines lie end to end in blocks of at least 128 KiB, a line never split across two, so
 // a drawing of a million entities costs its bytes plus one offset per line, and writing the
 // answer out is one pass over the blocks (mostly copied as they stand: see Write).
 #pragma once
