@@ -98,6 +98,22 @@ void BM_FloatToChars(benchmark::State& state) {
 }
 BENCHMARK(BM_FloatToChars);
 
+// The byte form, as the answer's lines are written.
+void BM_FloatToCharsBytes(benchmark::State& state) {
+  const auto& values = Values();
+  char buf[kFloatTextMax];
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (double d : values) {
+      total += FloatToChars(d, buf);
+      benchmark::DoNotOptimize(buf);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_FloatToCharsBytes);
+
 // The digit generator FloatToChars replaced (one digit per division, rounding by hand), which
 // gives the same texts.
 void BM_FloatToCharsDivisionDigits(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // Re-emitting a large stored drawing: S_EntAll over the generated drawing of a million entities
 // of every kind, read into the store as the tool reads the host's file, and S_EntAllp over the
-// same drawing, whose polylines it writes as curve blocks again.
+// same drawing, whose polylines it writes as curve blocks again. BM_WriteAnswer writes the lines
+// S_EntAll made as the answer is written, their numbers formatted, to a sink that only counts the
+// bytes: on one thread (argument 1) and on the default number of workers (argument 0).
 //
 // items_per_second counts output lines; bytes_per_second counts the UTF-16 bytes of those lines
 // (two per code unit, line breaks not included), which is what the output buffer holds. The
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -74,6 +77,32 @@ void BM_EmitAllWithCurves(benchmark::State& state) {
   RunEmit(state, true);
 }
 BENCHMARK(BM_EmitAllWithCurves)->Unit(benchmark::kMillisecond);
+
+void BM_WriteAnswer(benchmark::State& state) {
+  TJGdata g;
+  ReadDrawing(g);
+  g.S_Init();
+  g.SendMem(u"hd");
+  g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  if (state.range(0) > 0) {
+    setenv("T418_THREADS", std::to_string(state.range(0)).c_str(), 1);
+  } else {
+    unsetenv("T418_THREADS");
+  }
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    const bool ok =
+        g.t_Mem.Write(static_cast<std::size_t>(g.t_MemN), false, [&bytes](std::string_view piece) {
+          bytes += static_cast<std::int64_t>(piece.size());
+          return true;
+        });
+    if (!ok) state.SkipWithError("the sink refused");
+  }
+  unsetenv("T418_THREADS");
+  state.SetItemsProcessed(state.iterations() * g.t_MemN);
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_WriteAnswer)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // The digit generator of FloatToChars held to the one it replaced (tests/support/
-// ReferenceFloatText.h), text for text, over millions of values of every kind: random bit
-// patterns of every magnitude, drawing values with few decimals, the neighbours of powers of ten
-// (where the first guess of the exponent is off by one) and values whose 16th to 18th digits sit
-// at the rounding boundary. T418_EXHAUSTIVE widens every sweep a hundredfold.
+// ReferenceFloatText.h), text for text, and its byte form to its UTF-16 form, over millions of
+// values of every kind: random bit patterns of every magnitude, drawing values with few decimals,
+// the neighbours of powers of ten (where the first guess of the exponent is off by one) and values
+// whose 16th to 18th digits sit at the rounding boundary. Neither form writes past kFloatTextMax.
+// T418_EXHAUSTIVE widens every sweep a hundredfold.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "support/ReferenceFloatText.h"
 #include "util/MyFunc.h"
@@ -27,14 +29,26 @@ constexpr std::int64_t kScale = 1;
 class Comparer {
  public:
   void Check(double x) {
-    char16_t a[kFloatTextMax], b[kFloatTextMax];
+    char16_t a[kFloatTextMax + 1], b[kFloatTextMax];
+    char bytes[kFloatTextMax + 1];
+    a[kFloatTextMax] = u'#';
+    bytes[kFloatTextMax] = '#';
     const std::size_t na = FloatToChars(x, a);
     const std::size_t nb = reference::FloatToChars(x, b);
+    const std::size_t n8 = FloatToChars(x, bytes);
     ++checked_;
-    if (std::u16string_view(a, na) == std::u16string_view(b, nb)) return;
+    const std::string text(a, a + na);
+    if (std::u16string_view(a, na) == std::u16string_view(b, nb) &&
+        std::string_view(bytes, n8) == text && a[kFloatTextMax] == u'#' &&
+        bytes[kFloatTextMax] == '#')
+      return;
     if (++failures_ <= 10)
-      ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint64_t>(x) << ": "
-                    << std::string(a, a + na) << " instead of " << std::string(b, b + nb);
+      ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint64_t>(x) << ": " << text
+                    << " and bytes " << std::string(bytes, n8) << " instead of "
+                    << std::string(b, b + nb)
+                    << (a[kFloatTextMax] != u'#' || bytes[kFloatTextMax] != '#'
+                            ? ", written past the room"
+                            : "");
   }
   ~Comparer() {
     EXPECT_EQ(failures_, 0) << "of " << checked_ << " values";

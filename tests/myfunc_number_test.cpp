@@ -39,6 +39,16 @@ std::string Narrow(std::u16string_view s) {
   return out;
 }
 
+// The byte forms of FloatToChars and IntToChars, widened.
+std::u16string FloatBytes(double x) {
+  char b[kFloatTextMax];
+  return std::u16string(b, b + FloatToChars(x, b));
+}
+std::u16string IntBytes(std::int32_t v) {
+  char b[11];
+  return std::u16string(b, b + IntToChars(v, b));
+}
+
 std::uint64_t Bits(double d) {
   return std::bit_cast<std::uint64_t>(d);
 }
@@ -130,6 +140,7 @@ TEST(IntToText, DecimalWithoutGroupingAndBothEnds) {
     char16_t buf[11];
     const std::size_t n = IntToChars(c.value, buf);
     EXPECT_EQ(std::u16string_view(buf, n), c.text);
+    EXPECT_EQ(IntBytes(c.value), c.text);
     std::u16string line = u"ch ";
     AppendIntText(line, c.value);
     EXPECT_EQ(line, u"ch " + std::u16string(c.text));
@@ -278,7 +289,10 @@ TEST(FloatToText, FormatExamples) {
       {FromBits(0x0010000000000000ull), u"2.2250738585072E-308"},
       {-FromBits(0x000FFFFFFFFFFFFFull), u"-2.2250738585072E-308"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FloatToText(c.value), c.text) << Narrow(c.text);
+  for (const auto& c : cases) {
+    EXPECT_EQ(FloatToText(c.value), c.text) << Narrow(c.text);
+    EXPECT_EQ(FloatBytes(c.value), c.text) << Narrow(c.text);
+  }
 }
 
 // The text written for a finite double reads back to a double that is written the same, except at
@@ -314,8 +328,10 @@ TEST(FloatToText, RoundsTheEighteenDigitsAgainAtFifteen) {
 }
 
 TEST(FloatToText, ReferenceTable) {
-  for (const auto& c : kFloatTextCases)
+  for (const auto& c : kFloatTextCases) {
     EXPECT_EQ(FloatToText(FromBits(c.bits)), c.text) << std::hex << c.bits;
+    EXPECT_EQ(FloatBytes(FromBits(c.bits)), c.text) << std::hex << c.bits;
+  }
 }
 
 TEST(FloatToText, WritesTheFullStopAndTheSameTextEverywhere) {

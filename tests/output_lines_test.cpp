@@ -4,6 +4,10 @@
 // surrogates and lines longer than a block.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "exchange/JwwLines.h"
 #include "platform/system/CodePage.h"
 #include "support/Probe.h"
+#include "util/MyFunc.h"
 #include "util/TextFile.h"
 
 namespace {
@@ -101,6 +106,76 @@ TEST(OutputLines, SinkRefusalStopsTheWrite) {
     return false;
   }));
   EXPECT_EQ(calls, 1);
+}
+
+// Lines kept as values (push_numbers): every shape a record takes (keywords of 0 to 15 units, up
+// to 16 values, with and without code and text), the lines made at once beside them (a keyword
+// that is not ASCII, 17 values), and some nine blocks of the densest records (no keyword, one value
+// of the longest text), so that the answer is formatted on worker threads. Each reads back and is
+// written as the same line made with FloatToText / IntToText.
+TEST(OutputLines, RecordsReadBackAndWriteAsTheLinesMadeAtOnce) {
+  const double kHard[] = {-std::bit_cast<double>(std::uint64_t{3}),  // the longest text
+                          1E15,
+                          999999999999999.9,
+                          123456789012345.0,
+                          1E20,
+                          1.5E-7,
+                          0.0001,
+                          0.00015,
+                          9.9999999999999995e-5,
+                          2.0 / 3,
+                          -0.0,
+                          std::numeric_limits<double>::quiet_NaN(),
+                          -std::numeric_limits<double>::infinity()};
+  const std::u16string kTexts[] = {u"", u"A-12", u"\u56F3\u9762 \"x\"", u"\xD800 lone"};
+  const std::int32_t kCodes[] = {0, -2147483647 - 1, 2147483647, 7};
+  std::mt19937_64 rng(418);
+  std::mt19937 lineRng(5);
+  std::vector<std::u16string> lines;
+  TJwwLines buffer;
+  auto add = [&](std::u16string_view keyword, const std::vector<double>& values,
+                 const std::int32_t* code, const std::u16string* text) {
+    const std::u16string_view textView = text ? std::u16string_view(*text) : u"";
+    buffer.push_numbers(keyword, values.data(), values.size(), code, text ? &textView : nullptr);
+    std::u16string line(keyword);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) line += u' ';
+      line += FloatToText(values[i]);
+    }
+    if (code) {
+      if (!values.empty()) line += u' ';
+      line += IntToText(*code);
+    }
+    if (text) line += u" \"" + *text;
+    lines.push_back(line);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::u16string keyword(rng() % 16, u'k');
+    if (i % 50 == 0) keyword = u"\u56F3 ";
+    std::vector<double> values(i % 100 == 1 ? 17 : rng() % 17);
+    for (double& v : values)
+      v = rng() % 3 == 0 ? kHard[rng() % std::size(kHard)] : std::bit_cast<double>(rng());
+    const std::int32_t* code = rng() % 2 ? &kCodes[rng() % std::size(kCodes)] : nullptr;
+    const std::u16string* text = rng() % 3 == 0 ? &kTexts[rng() % std::size(kTexts)] : nullptr;
+    add(keyword, values, code, text);
+    if (i % 10 == 0) {
+      lines.push_back(RandomLine(lineRng));
+      buffer.push_back(lines.back());
+    }
+  }
+  for (int i = 0; i < 200000; ++i) add(u"", {kHard[0]}, nullptr, nullptr);
+  ASSERT_EQ(buffer.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); i += 3) ASSERT_EQ(buffer[i], lines[i]) << i;
+
+  platform::SetAnsiCodePage(932);
+  for (const bool utf8 : {true, false}) {
+    for (const std::size_t count : {lines.size(), std::size_t{12345}}) {
+      std::string expected;
+      EncodeLines(lines.data(), count, utf8, expected);
+      EXPECT_EQ(Image(buffer, count, utf8), expected) << utf8 << " " << count;
+    }
+  }
+  platform::SetAnsiCodePage(0);
 }
 
 // The store's count decides which entry SendMem fills and how many lines are saved.

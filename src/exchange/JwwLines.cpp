@@ -12,11 +12,11 @@
 namespace {
 
 // Small enough that the blocks formatted ahead on every thread stay a small part of the answer.
-constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 // Blocks formatted ahead of the one being written, two more than this at most: the calling thread
 // writes them out in order no faster than this many threads format them, and more ahead would
 // only hold more of the answer in memory.
-constexpr unsigned kAheadBlocks = 6;
+constexpr unsigned kAheadBlocks = 4;
 // The fewest blocks formatted on worker threads.
 constexpr std::size_t kThreadBlocks = 8;
 // The longest line a block takes, so that every offset in a block fits 32 bits.
@@ -105,20 +105,17 @@ bool IsRecord(const char* data, std::size_t begin, std::size_t end) {
   return begin < end && static_cast<unsigned char>(data[begin]) == kRecord;
 }
 
-// Writes units at `out` as UTF-8 (ASCII as it stands); returns the end.
-char* PutUnits(const char16_t* units, std::size_t n, char* out) {
-  char16_t all = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    all |= units[i];
-    out[i] = static_cast<char>(units[i]);
-  }
-  if (all < 0x80) return out + n;
-  bool lone = false;
-  return EncodeLine(std::u16string_view(units, n), out, lone);
+// The room the lines of records of `bytes` bytes in all may take, three bytes for each: a value of
+// 8 bytes becomes at most 23 (a blank and 22), the code of 4 at most 12, the head of 4 the CR LF
+// with the blank and quote before the text, the keyword and the text stay as they are; what a
+// number writes past its text (within kFloatTextMax) stays within what the rest leaves.
+std::size_t FormattedRoom(std::size_t bytes) {
+  return 3 * bytes;
 }
 
-// The line of a record, CR LF after it.
-void FormatRecord(const char* rec, std::size_t size, std::string& out) {
+// Writes the line of a record at `out` (within FormattedRoom(size)), CR LF after it; returns the
+// end.
+char* FormatRecord(const char* rec, std::size_t size, char* out) {
   const auto* p = reinterpret_cast<const unsigned char*>(rec);
   std::size_t k = 1;
   const std::size_t keywordLength = p[k++];
@@ -126,36 +123,30 @@ void FormatRecord(const char* rec, std::size_t size, std::string& out) {
   k += keywordLength;
   const std::size_t count = p[k++];
   const unsigned flags = p[k++];
-  // Room for the longest texts (every unit of a number could take three bytes), on the stack.
-  char line[kMaxKeyword + (kMaxValues + 1) * (kFloatTextMax * kMaxBytesPerUnit + 1) + 4];
-  char* d = line;
-  std::memcpy(d, keyword, keywordLength);
-  d += keywordLength;
-  char16_t buf[kFloatTextMax];
+  std::memcpy(out, keyword, keywordLength);
+  char* d = out + keywordLength;
   for (std::size_t i = 0; i < count; ++i, k += sizeof(double)) {
     double v;
     std::memcpy(&v, rec + k, sizeof v);
     if (i > 0) *d++ = ' ';
-    d = PutUnits(buf, FloatToChars(v, buf), d);
+    d += FloatToChars(v, d);
   }
   if (flags & kHasCode) {
     std::int32_t code;
     std::memcpy(&code, rec + k, sizeof code);
     k += sizeof code;
     if (count > 0) *d++ = ' ';
-    d = PutUnits(buf, IntToChars(code, buf), d);
+    d += IntToChars(code, d);
   }
   if (flags & kHasText) {
     *d++ = ' ';
     *d++ = '"';
-    out.append(line, static_cast<std::size_t>(d - line));
-    out.append(rec + k, size - k);
-    out += "\r\n";
-    return;
+    std::memcpy(d, rec + k, size - k);
+    d += size - k;
   }
   *d++ = '\r';
   *d++ = '\n';
-  out.append(line, static_cast<std::size_t>(d - line));
+  return d;
 }
 
 }  // namespace
@@ -226,7 +217,7 @@ void TJwwLines::push_numbers(std::u16string_view keyword, const double* values, 
   for (char16_t c : keyword) *p++ = static_cast<char>(c);
   *p++ = static_cast<char>(count);
   *p++ = static_cast<char>((code ? kHasCode : 0) | (text ? kHasText : 0));
-  std::memcpy(p, values, count * sizeof(double));
+  if (count > 0) std::memcpy(p, values, count * sizeof(double));  // `values` may be null then
   p += count * sizeof(double);
   if (code) {
     std::memcpy(p, code, sizeof *code);
@@ -243,23 +234,21 @@ void TJwwLines::push_numbers(std::u16string_view keyword, const double* values, 
   ++lines_;
 }
 
-bool TJwwLines::Format(const Block& b, std::size_t last, std::string& out,
+bool TJwwLines::Format(const Block& b, std::size_t last, char* out,
                        std::vector<std::size_t>& lineEnds) const {
-  out.clear();
   lineEnds.clear();
-  // Reserved once for the most a block can become (a record of values grows about twofold), so
-  // that formatting never moves the piece: in a process with many threads every release of a
-  // large buffer interrupts all of them.
-  out.reserve(3 * b.size);
   lineEnds.reserve(last - b.firstLine);
   const char* const data = b.data.get();
+  char* d = out;
   for (std::size_t i = b.firstLine; i < last; ++i) {
     const std::size_t begin = Begin(b, i), end = End(b, i);
-    if (IsRecord(data, begin, end))
-      FormatRecord(data + begin, end - begin, out);
-    else
-      out.append(data + begin, end - begin);
-    lineEnds.push_back(out.size());
+    if (IsRecord(data, begin, end)) {
+      d = FormatRecord(data + begin, end - begin, d);
+    } else {
+      std::memcpy(d, data + begin, end - begin);
+      d += end - begin;
+    }
+    lineEnds.push_back(static_cast<std::size_t>(d - out));
   }
   return b.ascii;  // numbers are ASCII
 }
@@ -276,9 +265,9 @@ std::u16string TJwwLines::operator[](std::size_t i) const {
   std::u16string s;
   const std::size_t end = End(b, i);
   if (IsRecord(b.data.get(), begin, end)) {
-    std::string line;
-    FormatRecord(b.data.get() + begin, end - begin, line);
-    DecodeLine(std::string_view(line.data(), line.size() - 2), s);
+    std::string line(FormattedRoom(end - begin), '\0');
+    const char* const last = FormatRecord(b.data.get() + begin, end - begin, line.data());
+    DecodeLine(std::string_view(line.data(), static_cast<std::size_t>(last - 2 - line.data())), s);
   } else {
     DecodeLine(std::string_view(b.data.get() + begin, end - 2 - begin), s);
   }
@@ -360,7 +349,8 @@ bool TJwwLines::Write(std::size_t count, bool utf8,
   };
 
   struct Formatted {
-    std::string bytes;
+    std::unique_ptr<char[]> bytes;
+    std::size_t room = 0;
     std::vector<std::size_t> ends;
     bool ascii = true;
   };
@@ -372,7 +362,15 @@ bool TJwwLines::Write(std::size_t count, bool utf8,
       blocks, threads, std::min(threads, kAheadBlocks) + 2,
       [&](std::size_t k, Formatted& f) {
         const Block& b = blocks_[k];
-        if (b.records) f.ascii = Format(b, std::min(count, LineEnd(b)), f.bytes, f.ends);
+        if (!b.records) return;
+        // Made once for the most a block can become and kept, so that formatting never moves the
+        // piece: in a process with many threads every release of a large buffer interrupts all
+        // of them.
+        if (f.room < FormattedRoom(b.size)) {
+          f.room = FormattedRoom(b.size);
+          f.bytes = std::make_unique_for_overwrite<char[]>(f.room);
+        }
+        f.ascii = Format(b, std::min(count, LineEnd(b)), f.bytes.get(), f.ends);
       },
       [&](std::size_t k, Formatted& f) {
         const Block& b = blocks_[k];
@@ -381,7 +379,7 @@ bool TJwwLines::Write(std::size_t count, bool utf8,
         if (b.records) {
           const bool direct = utf8 ? !b.loneSurrogate : f.ascii;
           ok = emit(
-              f.bytes.data(), first, last, [&f, first](std::size_t i) { return f.ends[i - first]; },
+              f.bytes.get(), first, last, [&f, first](std::size_t i) { return f.ends[i - first]; },
               direct);
           // The slot keeps its capacity for the block it is used for next.
         } else {

@@ -2,7 +2,7 @@
 //
 // Every line is kept in the form the file will most likely need: UTF-8, a lone surrogate in the
 // three-byte form of its code point (so the line reads back exactly as it was given), and CR LF
-// after it. Lines lie end to end in blocks of at least 256 KiB, a line never split across two, so
+// after it. Lines lie end to end in blocks of at least 128 KiB, a line never split across two, so
 // a drawing of a million entities costs its bytes plus one offset per line, and writing the
 // answer out is one pass over the blocks (mostly copied as they stand: see Write).
 #pragma once
@@ -72,9 +72,10 @@ class TJwwLines {
   static std::size_t End(const Block& b, std::size_t line) { return b.ends[line - b.firstLine]; }
   // One past the block's last line.
   static std::size_t LineEnd(const Block& b) { return b.firstLine + b.ends.size(); }
-  // The lines [first, last) of a block with their values written out, CR LF after each;
-  // `lineEnds` gets the end of each line's CR LF. True when all of it is ASCII.
-  bool Format(const Block& b, std::size_t last, std::string& out,
+  // The lines [first, last) of a block with their values written out at `out` (room for three
+  // times the block's bytes), CR LF after each; `lineEnds` gets the end of each line's CR LF. True
+  // when all of it is ASCII.
+  bool Format(const Block& b, std::size_t last, char* out,
               std::vector<std::size_t>& lineEnds) const;
 
   std::vector<Block> blocks_;

@@ -65,12 +65,16 @@ double TextToFloat(std::u16string_view text);
 // is read with the full stop only, by this reader and by the host alike.
 std::u16string FloatToText(double value);
 
-// Longest text FloatToText can produce, in code units.
+// The room FloatToChars needs, in code units (the longest text, "-1.48219693752374E-323", has 22).
 inline constexpr std::size_t kFloatTextMax = 32;
 // The same texts written straight into a caller's buffer (no allocation): FloatToChars writes at
-// most kFloatTextMax units, IntToChars at most 11; both return the number of units written.
+// most kFloatTextMax units (past the end of the text too), IntToChars at most 11; both return the
+// number of units of the text.
 std::size_t FloatToChars(double value, char16_t* out);
 std::size_t IntToChars(std::int32_t value, char16_t* out);
+// The same texts as bytes (they are ASCII), one per unit, within the same room.
+std::size_t FloatToChars(double value, char* out);
+std::size_t IntToChars(std::int32_t value, char* out);
 // Appends the text of FloatToText / IntToText to `line`.
 void AppendFloatText(std::u16string& line, double value);
 void AppendIntText(std::u16string& line, std::int32_t value);

@@ -9,7 +9,9 @@
 // Writing: |x| is scaled by 10^(18 - E) (ScaleByPowerOfTen, so exact powers up to 10^27 and a
 // single rounding for every magnitude from 1E-9 to 1E45) and rounded to the nearest integer, ties
 // to even; E is chosen so that the integer has exactly 18 digits (a 17- or 19-digit result moves E
-// by one and scales again from |x|). Those 18 digits are then rounded to 15 by the 16th digit.
+// by one and scales again from |x|). Those 18 digits are then rounded to 15 by the 16th digit. The
+// 15 are made eight at a time in a 64-bit word and placed with copies of fixed length, alike for
+// UTF-16 units and for bytes.
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -30,15 +32,27 @@ int HexDigit(char16_t c) {
 }
 
 // Writes the decimal digits of v (no sign) and returns their number.
-std::size_t WriteDigits(std::uint64_t v, char16_t* out) {
-  char16_t tmp[20];
+template <class Char>
+std::size_t WriteDigits(std::uint64_t v, Char* out) {
+  Char tmp[20];
   std::size_t n = 0;
   do {
-    tmp[n++] = static_cast<char16_t>(u'0' + v % 10);
+    tmp[n++] = static_cast<Char>('0' + v % 10);
     v /= 10;
   } while (v != 0);
   for (std::size_t k = 0; k < n; ++k) out[k] = tmp[n - 1 - k];
   return n;
+}
+
+template <class Char>
+std::size_t WriteInt(std::int32_t value, Char* out) {
+  std::size_t n = 0;
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    out[n++] = '-';
+    magnitude = 0u - magnitude;
+  }
+  return n + WriteDigits(magnitude, out + n);
 }
 
 // |x| * 10^(18 - e) rounded to an integer, ties to even; 2 * 10^18 or more comes back as
@@ -56,30 +70,23 @@ std::uint64_t EighteenDigits(Extended x, int e) {
   return mantissa - (1ull << 63);
 }
 
-// "00" to "99".
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-void WritePair(std::uint32_t v, char16_t* out) {  // v < 100
-  out[0] = static_cast<char16_t>(kDigitPairs[2 * v]);
-  out[1] = static_cast<char16_t>(kDigitPairs[2 * v + 1]);
+// The eight digits of v < 10^8 as the values of the eight bytes, the first in the lowest byte: v
+// splits into halves of four digits, each half into pairs, each pair into digits, every split made
+// on all lanes at once by a multiplication that divides exactly in its range (by 100: * 10486 >> 20
+// below 10^4; by 10: * 103 >> 10 below 100).
+std::uint64_t EightDigits(std::uint32_t v) {
+  const std::uint64_t halves = v / 10000 | std::uint64_t{v % 10000} << 32;
+  const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Full;
+  const std::uint64_t pairs = (halves - 100 * hundreds) << 16 | hundreds;
+  const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Full;
+  return tens | (pairs - 10 * tens) << 8;
 }
 
-// The 15 digits of 10^14 <= d < 10^15, two at a time in 32-bit arithmetic.
-void WriteFifteenDigits(std::uint64_t d, char16_t* out) {
-  std::uint32_t hi = static_cast<std::uint32_t>(d / 100000000);  // 7 digits
-  std::uint32_t lo = static_cast<std::uint32_t>(d % 100000000);  // 8 digits
-  out[0] = static_cast<char16_t>(u'0' + hi / 1000000);
-  hi %= 1000000;
-  WritePair(hi / 10000, out + 1);
-  WritePair(hi / 100 % 100, out + 3);
-  WritePair(hi % 100, out + 5);
-  WritePair(lo / 1000000, out + 7);
-  WritePair(lo / 10000 % 100, out + 9);
-  WritePair(lo / 100 % 100, out + 11);
-  WritePair(lo % 100, out + 13);
+// Units 0..15 of `from` at `out`: the digits are placed by copies of fixed length, whatever their
+// number, and the length returned ends the text.
+template <class Char>
+void Put16(Char* out, const char* from) {
+  for (std::size_t j = 0; j < 16; ++j) out[j] = static_cast<Char>(from[j]);
 }
 
 // 10^-20 .. 10^22 as doubles: the first guess of the exponent is refined against them. A power
@@ -134,13 +141,10 @@ std::int32_t TextToInt(std::u16string_view t) {
 }
 
 std::size_t IntToChars(std::int32_t value, char16_t* out) {
-  std::size_t n = 0;
-  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) {
-    out[n++] = u'-';
-    magnitude = 0u - magnitude;
-  }
-  return n + WriteDigits(magnitude, out + n);
+  return WriteInt(value, out);
+}
+std::size_t IntToChars(std::int32_t value, char* out) {
+  return WriteInt(value, out);
 }
 
 std::u16string IntToText(std::int32_t value) {
@@ -223,25 +227,23 @@ double TextToFloat(std::u16string_view t) {
   return d;
 }
 
-std::size_t FloatToChars(double value, char16_t* out) {
+namespace {
+
+// FloatToChars for either unit.
+template <class Char>
+std::size_t WriteFloat(double value, Char* out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const bool neg = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((1ull << 52) - 1);
   if (biased == 0x7FF) {
-    if (fraction != 0) {
-      std::memcpy(out, u"NAN", 3 * sizeof(char16_t));
-      return 3;
-    }
-    if (neg) {
-      std::memcpy(out, u"-INF", 4 * sizeof(char16_t));
-      return 4;
-    }
-    std::memcpy(out, u"INF", 3 * sizeof(char16_t));
-    return 3;
+    const char* const text = fraction != 0 ? "NAN" : neg ? "-INF" : "INF";
+    std::size_t k = 0;
+    for (; text[k] != 0; ++k) out[k] = static_cast<Char>(text[k]);
+    return k;
   }
   if (biased == 0 && fraction == 0) {
-    out[0] = u'0';
+    out[0] = '0';
     return 1;
   }
 
@@ -258,44 +260,57 @@ std::size_t FloatToChars(double value, char16_t* out) {
   }
 
   // Round to 15 digits by the 16th; a carry out of the first digit gives 1 and raises E.
-  std::uint64_t d = n / 1000;
-  if (n % 1000 >= 500) ++d;
+  std::uint64_t d = (n + 500) / 1000;
   if (d == 1000000000000000ull) {
     d = 100000000000000ull;
     ++e;
   }
-  char16_t digits[15];
-  WriteFifteenDigits(d, digits);
-  std::size_t nd = 15;
-  while (digits[nd - 1] == u'0') --nd;  // digits[0] is not 0
+  // The 15 digits in the first 15 bytes (the 16th is 0), and their number without trailing zeros,
+  // counted in the zero bytes at the top (the first digit is not 0).
+  const std::uint64_t high = EightDigits(static_cast<std::uint32_t>(d / 100000000));  // 0 first
+  const std::uint64_t low = EightDigits(static_cast<std::uint32_t>(d % 100000000));
+  const std::uint64_t first = high >> 8 | low << 56, last = low >> 8;
+  const int zeroBits = last != 0 ? std::countl_zero(last) - 8 : 56 + std::countl_zero(first);
+  const std::size_t nd = 15 - static_cast<std::size_t>(zeroBits / 8);
+  // Room to copy 16 units from any digit on.
+  char digits[32];
+  const std::uint64_t ascii = first | 0x3030303030303030ull, asciiLast = last | 0x30303030303030ull;
+  std::memcpy(digits, &ascii, 8);
+  std::memcpy(digits + 8, &asciiLast, 8);
+  std::memset(digits + 16, '0', 16);
 
+  // Every copy below stays within kFloatTextMax units of `out`.
   std::size_t k = 0;
-  if (neg) out[k++] = u'-';
-  const char16_t sep = u'.';
-  if (e >= -3 && e <= 15) {
-    if (e > 0) {
-      const std::size_t whole = static_cast<std::size_t>(e);
-      for (std::size_t j = 0; j < whole; ++j) out[k++] = j < nd ? digits[j] : u'0';
-      if (nd > whole) {
-        out[k++] = sep;
-        for (std::size_t j = whole; j < nd; ++j) out[k++] = digits[j];
-      }
-    } else {
-      out[k++] = u'0';
-      out[k++] = sep;
-      for (int j = 0; j < -e; ++j) out[k++] = u'0';
-      for (std::size_t j = 0; j < nd; ++j) out[k++] = digits[j];
-    }
-  } else {
-    out[k++] = digits[0];
-    if (nd > 1) {
-      out[k++] = sep;
-      for (std::size_t j = 1; j < nd; ++j) out[k++] = digits[j];
-    }
-    out[k++] = u'E';
-    k += IntToChars(e - 1, out + k);
+  if (neg) out[k++] = '-';
+  if (e > 0 && e <= 15) {
+    const std::size_t whole = static_cast<std::size_t>(e);
+    Put16(out + k, digits);  // trailing zeros of the whole part included
+    if (nd <= whole) return k + whole;
+    out[k + whole] = '.';
+    Put16(out + k + whole + 1, digits + whole);
+    return k + nd + 1;
   }
-  return k;
+  if (e <= 0 && e >= -3) {
+    Put16(out + k, "0.00000000000000");
+    const std::size_t lead = static_cast<std::size_t>(2 - e);
+    Put16(out + k + lead, digits);
+    return k + lead + nd;
+  }
+  out[k] = static_cast<Char>(digits[0]);
+  out[k + 1] = '.';
+  Put16(out + k + 2, digits + 1);
+  k += nd > 1 ? nd + 1 : 1;
+  out[k++] = 'E';
+  return k + WriteInt(e - 1, out + k);
+}
+
+}  // namespace
+
+std::size_t FloatToChars(double value, char16_t* out) {
+  return WriteFloat(value, out);
+}
+std::size_t FloatToChars(double value, char* out) {
+  return WriteFloat(value, out);
 }
 
 std::u16string FloatToText(double value) {
