@@ -76,14 +76,19 @@ struct JGEmitter {
     g.S_Wid(Keep(o.wid, att.Wid));
   }
 
-  // A text overridden in colour goes out as a free-size text, since a numbered text type brings
-  // its own colour.
+  // The text type and colour a text is written with. A text overridden in colour goes out as a
+  // free-size text, since a numbered text type brings its own colour.
+  struct TypeAndColour {
+    std::int32_t mjs, col;
+  };
+  static TypeAndColour TextType(const TJwwEntText& t, const Overrides& o) {
+    if (o.textCol == -1) return {t.cn, t.att.Col};
+    return {0, o.textCol};
+  }
+
   static void TextStyle(TJGdata& g, const TJwwEntText& t, const Overrides& o) {
-    if (o.textCol == -1) {
-      g.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
-    } else {
-      g.S_Mjs(0, t.mw, t.mh, t.md, o.textCol, 0);
-    }
+    const TypeAndColour tc = TextType(t, o);
+    g.S_Mjs(tc.mjs, t.mw, t.mh, t.md, tc.col, 0);
     g.S_Mbs(Keep(o.mbs, t.cc));
     g.S_Font(t.fo);
   }
@@ -367,7 +372,7 @@ struct JGEmitter {
   static constexpr unsigned kAllFamilies = 255;
 
   static unsigned FreeStyle(const TJGdata& out, const TJwwEntText& t, const Overrides& o) {
-    std::int32_t mjs = o.textCol == -1 ? t.cn : 0, col = o.textCol == -1 ? t.att.Col : o.textCol;
+    auto [mjs, col] = TextType(t, o);
     double mw = t.mw, mh = t.mh, md = t.md;
     out.NormaliseMjs(mjs, mw, mh, md, col, 0);
     return mjs == 0 ? kFreeFamily : 0;
