@@ -38,6 +38,19 @@ def temporaries(folder):
     return glob.glob(os.path.join(folder, "JWC_TEMP.TXT.*.tmp"))
 
 
+def start_on_drawing(folder, drawing, exchange):
+    """Starts the tool on a fresh copy of the drawing, no temporary file beside it; returns the
+    process and what identifies the copy (inode, size, time)."""
+    for t in temporaries(folder):
+        os.remove(t)
+    shutil.copyfile(drawing, exchange)
+    st = os.stat(exchange)
+    proc = subprocess.Popen([os.path.join(folder, "t418"), "30", "1"], cwd="/",
+                            env={**os.environ, "LC_ALL": "C"}, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    return proc, (st.st_ino, st.st_size, st.st_mtime_ns)
+
+
 def written(folder, exchange, original_id):
     """How far the answer has got: the size of the file it is being written into, whether that is
     a temporary file or (as a tool that writes in place would do) the exchange file itself."""
@@ -82,14 +95,7 @@ def crash(exe, folder, drawing):
     outcomes = {"original": 0, "answer": 0}
     bad = []
     for kind, at in points:
-        for t in temporaries(folder):
-            os.remove(t)
-        shutil.copyfile(drawing, exchange)
-        st = os.stat(exchange)
-        original_id = (st.st_ino, st.st_size, st.st_mtime_ns)
-        proc = subprocess.Popen([os.path.join(folder, "t418"), "30", "1"], cwd="/",
-                                env={**os.environ, "LC_ALL": "C"}, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        proc, original_id = start_on_drawing(folder, drawing, exchange)
         begun = time.monotonic()
         if kind == "time":
             time.sleep(at)
@@ -120,14 +126,7 @@ def crash(exe, folder, drawing):
 
     # A run killed halfway through its write leaves its temporary file; the next run, holding the
     # folder's lock, removes it and answers as usual.
-    for t in temporaries(folder):
-        os.remove(t)
-    shutil.copyfile(drawing, exchange)
-    st = os.stat(exchange)
-    original_id = (st.st_ino, st.st_size, st.st_mtime_ns)
-    proc = subprocess.Popen([os.path.join(folder, "t418"), "30", "1"], cwd="/",
-                            env={**os.environ, "LC_ALL": "C"}, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    proc, original_id = start_on_drawing(folder, drawing, exchange)
     while proc.poll() is None and written(folder, exchange, original_id) < len(answer) / 2:
         pass
     proc.send_signal(signal.SIGKILL)
