@@ -10,11 +10,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "support/ReferenceFloatText.h"
+#include "util/ExtendedDecimal.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -119,6 +121,71 @@ TEST(FloatDigits, HalfwayCasesOfTheFifteenthDigit) {
     const std::uint64_t b = std::bit_cast<std::uint64_t>(x);
     for (std::uint64_t d = 0; d < 5; ++d) c.Check(std::bit_cast<double>(b - 2 + d));
   }
+}
+
+// The digits as one extended scaling and one addition of 2^63 give them, the rounding that
+// ScaledToEighteenDigits does in integer arithmetic where it can.
+std::uint64_t ExtendedEighteenDigits(double magnitude, int e) {
+  const Extended scaled = ScaleByPowerOfTen(magnitude, 18 - e);
+  if (!(scaled < 2e18L)) return 10000000000000000000ull;
+  const Extended sum = scaled + 0x1p63L;
+  std::uint64_t mantissa;
+  std::memcpy(&mantissa, &sum, sizeof mantissa);
+  return mantissa - (1ull << 63);
+}
+
+TEST(FloatDigits, DoubleRoundingOfTheScaling) {
+  // |x| = m * 2^q times 10^p is m * 5^p * 2^(q + p): rounded first to 64 bits, dropping s bits,
+  // then to an integer, dropping u more. The hard cases: the s bits exactly one half and the u
+  // bits above them one short of a half (the first rounding decides the second), or exactly a
+  // half; m and q chosen so that 10^p is the scaling the digits need, and the neighbours.
+  std::mt19937_64 rng(64);
+  std::int64_t checked = 0, failures = 0;
+  auto check = [&](double x, int e) {
+    ++checked;
+    const std::uint64_t got = ScaledToEighteenDigits(x, e), want = ExtendedEighteenDigits(x, e);
+    if (got != want && ++failures <= 10)
+      ADD_FAILURE() << std::hex << "bits " << std::bit_cast<std::uint64_t>(x) << std::dec << " e "
+                    << e << ": " << got << " instead of " << want;
+  };
+  for (int p = 0; p <= 27; ++p) {
+    std::uint64_t five = 1;
+    for (int k = 0; k < p; ++k) five *= 5;
+    std::uint64_t inverse = five;  // of 5^p modulo 2^64, by Newton's iteration
+    for (int k = 0; k < 6; ++k) inverse *= 2 - five * inverse;
+    const int e = 18 - p;
+    const int q = static_cast<int>(std::ceil((e - 1) * std::log2(10.0))) - 52;
+    for (std::int64_t k = 0; k < 4000 * kScale; ++k) {
+      std::uint64_t m = (1ull << 52) | (rng() & ((1ull << 52) - 1));
+      const auto product = static_cast<unsigned __int128>(m) * five;
+      const int width =
+          128 - (product >> 64 != 0 ? std::countl_zero(static_cast<std::uint64_t>(product >> 64))
+                                    : 64 + std::countl_zero(static_cast<std::uint64_t>(product)));
+      const int s = width > 64 ? width - 64 : 0;
+      const int u = -(q + p + s);
+      const int low = s + u;
+      if (u >= 1 && low <= 52) {
+        // The low `low` bits of the product: a half at the u bits, and (k odd) one short of a half
+        // with a half below it at the s bits.
+        std::uint64_t pattern = 1ull << (low - 1);
+        if (k % 2 == 1 && s >= 1) pattern = pattern - (1ull << s) + (1ull << (s - 1));
+        const std::uint64_t mask = (1ull << low) - 1;
+        m = (m & ~mask) | ((pattern * inverse) & mask);
+      }
+      for (std::uint64_t d = 0; d < 3; ++d) {
+        const double x = std::ldexp(static_cast<double>(m + d - 1), q);
+        for (int de = -1; de <= 1; ++de) check(x, e + de);
+      }
+    }
+  }
+  // Random doubles of every magnitude at the exponents around theirs.
+  for (std::int64_t k = 0; k < 300000 * kScale; ++k) {
+    const double x = std::abs(std::bit_cast<double>(rng()));
+    if (!std::isfinite(x) || x == 0) continue;
+    const int e = static_cast<int>(std::floor(std::log10(x))) + 1;
+    for (int de = -1; de <= 1; ++de) check(x, e + de);
+  }
+  EXPECT_EQ(failures, 0) << "of " << checked << " scalings";
 }
 
 }  // namespace

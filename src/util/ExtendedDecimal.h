@@ -31,3 +31,8 @@ inline Extended ScaleByPowerOfTen(Extended v, std::int64_t p) {
   if (p >= 0) return v * (p < 28 ? kExact[p] : ExtendedPowerOfTen(p));
   return v / (p > -28 ? kExact[-p] : ExtendedPowerOfTen(-p));
 }
+
+// |x| * 10^(18 - e) for a finite x >= 0, the product or quotient rounded once to extended as
+// ScaleByPowerOfTen rounds it, then to an integer, ties to even; 2 * 10^18 or more comes back as
+// 10^19. FloatToChars makes its digits with it.
+std::uint64_t ScaledToEighteenDigits(double magnitude, int e);

@@ -9,9 +9,10 @@
 // Writing: |x| is scaled by 10^(18 - E) (ScaleByPowerOfTen, so exact powers up to 10^27 and a
 // single rounding for every magnitude from 1E-9 to 1E45) and rounded to the nearest integer, ties
 // to even; E is chosen so that the integer has exactly 18 digits (a 17- or 19-digit result moves E
-// by one and scales again from |x|). Those 18 digits are then rounded to 15 by the 16th digit. The
-// 15 are made eight at a time in a 64-bit word and placed with copies of fixed length, alike for
-// UTF-16 units and for bytes.
+// by one and scales again from |x|). For 1E-10 <= |x| < 1E18 that scaling and both roundings are
+// done in integer arithmetic on the double's significand, with the same result. Those 18 digits are
+// then rounded to 15 by the 16th digit. The 15 are made eight at a time in a 64-bit word and placed
+// with copies of fixed length, alike for UTF-16 units and for bytes.
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -70,6 +71,82 @@ std::uint64_t EighteenDigits(Extended x, int e) {
   return mantissa - (1ull << 63);
 }
 
+// 5^0 .. 5^27, each below 2^63.
+constexpr std::uint64_t kFivePowers[28] = {
+    1ull,
+    5ull,
+    25ull,
+    125ull,
+    625ull,
+    3125ull,
+    15625ull,
+    78125ull,
+    390625ull,
+    1953125ull,
+    9765625ull,
+    48828125ull,
+    244140625ull,
+    1220703125ull,
+    6103515625ull,
+    30517578125ull,
+    152587890625ull,
+    762939453125ull,
+    3814697265625ull,
+    19073486328125ull,
+    95367431640625ull,
+    476837158203125ull,
+    2384185791015625ull,
+    11920928955078125ull,
+    59604644775390625ull,
+    298023223876953125ull,
+    1490116119384765625ull,
+    7450580596923828125ull,
+};
+
+// v / 2^shift (0 < shift < 64) rounded to an integer, ties to even.
+std::uint64_t ShiftRoundingToEven(std::uint64_t v, int shift) {
+  const std::uint64_t kept = v >> shift, rest = v & ((1ull << shift) - 1);
+  const std::uint64_t half = 1ull << (shift - 1);
+  return kept + (rest > half || (rest == half && (kept & 1) != 0));
+}
+
+// EighteenDigits(m * 2^q, 18 - p) for 0 <= p <= 27 and 2^52 <= m < 2^53 (a normal double), in
+// integer arithmetic and with the same result: m * 10^p is m * 5^p * 2^p, and m * 5^p (below
+// 2^116) is exact in 128 bits. The extended multiplication rounds it to 64 significant bits, ties
+// to even, which is done here on the integer; that value r * 2^t is then rounded to an integer,
+// ties to even, unless it is 2 * 10^18 or more. Most numbers of a drawing lie in this range
+// (1E-10 <= |x| < 1E18), and this avoids the 80-bit store and reload of the general path.
+std::uint64_t EighteenDigitsOfNormal(std::uint64_t m, int q, int p) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(m) * kFivePowers[p];
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  int t = q + p;
+  std::uint64_t r;
+  if (high == 0) {
+    r = static_cast<std::uint64_t>(product);
+  } else {
+    const int s = 64 - std::countl_zero(high);  // 1 .. 52 bits beyond the 64 kept
+    r = static_cast<std::uint64_t>(product >> s);
+    const std::uint64_t rest = static_cast<std::uint64_t>(product) & ((1ull << s) - 1);
+    const std::uint64_t half = 1ull << (s - 1);
+    t += s;
+    if (rest > half || (rest == half && (r & 1) != 0)) {
+      if (++r == 0) {  // carried out of the 64 bits: 2^64
+        r = 1ull << 63;
+        ++t;
+      }
+    }
+  }
+  if (t >= 0) {
+    if (t >= 62) return kTen18 * 10;  // r >= 1, so r * 2^t >= 2^62 > 2 * 10^18
+    const unsigned __int128 whole = static_cast<unsigned __int128>(r) << t;
+    return whole < 2 * kTen18 ? static_cast<std::uint64_t>(whole) : kTen18 * 10;
+  }
+  if (t <= -65) return 0;                         // below 1/2
+  if (t == -64) return r > (1ull << 63) ? 1 : 0;  // r / 2^64, the tie goes to 0
+  if ((r >> -t) >= 2 * kTen18) return kTen18 * 10;
+  return ShiftRoundingToEven(r, -t);
+}
+
 // The eight digits of v < 10^8 as the values of the eight bytes, the first in the lowest byte: v
 // splits into halves of four digits, each half into pairs, each pair into digits, every split made
 // on all lanes at once by a multiplication that divides exactly in its range (by 100: * 10486 >> 20
@@ -101,6 +178,15 @@ constexpr double kGuessPowers[] = {
 };
 
 }  // namespace
+
+std::uint64_t ScaledToEighteenDigits(double magnitude, int e) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  const int p = 18 - e;
+  if (biased != 0 && p >= 0 && p <= 27)
+    return EighteenDigitsOfNormal((bits & ((1ull << 52) - 1)) | 1ull << 52, biased - 1075, p);
+  return EighteenDigits(magnitude, e);
+}
 
 // --- integers ------------------------------------------------------------------------------------
 
@@ -252,11 +338,10 @@ std::size_t WriteFloat(double value, Char* out) {
   int e = static_cast<int>((static_cast<std::int64_t>(e2) * 1292913986ll) >> 32) + 1;
   const double magnitude = value < 0 ? -value : value;
   if (e >= kGuessLow && e <= kGuessHigh && magnitude >= kGuessPowers[e - kGuessLow]) ++e;
-  const Extended x = magnitude;
-  std::uint64_t n = EighteenDigits(x, e);
+  std::uint64_t n = ScaledToEighteenDigits(magnitude, e);
   for (int guard = 0; guard < 4 && (n >= kTen18 || n < kTen17); ++guard) {
     e += n >= kTen18 ? 1 : -1;
-    n = EighteenDigits(x, e);
+    n = ScaledToEighteenDigits(magnitude, e);
   }
 
   // Round to 15 digits by the 16th; a carry out of the first digit gives 1 and raises E.
