@@ -1,6 +1,7 @@
 // Splitting a line into fields: syntax and free-text mode, character classes and the field limit.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,29 @@
 
 namespace {
 
+std::vector<std::u16string> Fields(const TLineFields& f) {
+  std::vector<std::u16string> out;
+  for (std::size_t i = 0; i < f.Count(); ++i) out.emplace_back(f[i]);
+  return out;
+}
+
+bool IsAscii(std::u16string_view line) {
+  for (char16_t c : line)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// The fields of the line; for an ASCII line the split of its bytes must give the same.
 std::vector<std::u16string> Split(std::u16string_view line) {
   std::u16string scratch;
   TLineFields f(scratch);
   f.Split(line);
-  std::vector<std::u16string> out;
-  for (std::size_t i = 0; i < f.Count(); ++i) out.emplace_back(f[i]);
+  std::vector<std::u16string> out = Fields(f);
+  if (IsAscii(line)) {
+    const std::string bytes(line.begin(), line.end());
+    f.Split(std::string_view(bytes));
+    EXPECT_EQ(Fields(f), out) << "the bytes split otherwise: " << bytes;
+  }
   return out;
 }
 
@@ -92,11 +110,43 @@ TEST(ReadTokenize, KeepsAtMostFourHundredFields) {
     SCOPED_TRACE(c.what);
     std::u16string scratch;
     TLineFields f(scratch);
-    f.Split(c.line);
-    EXPECT_EQ(f.Count(), c.count);
-    EXPECT_EQ(f[f.Count() - 1], c.last);
-    EXPECT_EQ(f[0], u"0");
-    EXPECT_EQ(f[400], u"");  // beyond the list: empty, never outside the buffer
+    const std::string bytes(c.line.begin(), c.line.end());
+    for (int form = 0; form < 2; ++form) {
+      SCOPED_TRACE(form == 0 ? "UTF-16" : "bytes");
+      if (form == 0)
+        f.Split(c.line);
+      else
+        f.Split(std::string_view(bytes));
+      EXPECT_EQ(f.Count(), c.count);
+      EXPECT_EQ(f[f.Count() - 1], c.last);
+      EXPECT_EQ(f[0], u"0");
+      EXPECT_EQ(f[400], u"");  // beyond the list: empty, never outside the buffer
+    }
+  }
+}
+
+TEST(ReadTokenize, BytesSplitAsTheirUnitsOnRandomLines) {
+  // Lines of blanks, digits, letters, long runs and every special character, of every length
+  // around the 16-byte steps of the byte split and beyond 400 fields.
+  const std::string alphabet = "     ab1.-0123456789\t\"=!\x01\x7f";
+  std::mt19937 rng(418);
+  std::u16string scratch;
+  TLineFields f(scratch);
+  for (int k = 0; k < 20000; ++k) {
+    std::string line;
+    const std::size_t length = k < 10000 ? rng() % 70 : rng() % 1500;
+    const bool plain = k % 2 == 0;  // only blanks and ordinary characters
+    while (line.size() < length) {
+      const char c = alphabet[rng() % alphabet.size()];
+      if (plain && (c == '\t' || c == '"' || c == '=' || c == '\x01')) continue;
+      // Long fields now and then.
+      line.append(rng() % 8 == 0 ? rng() % 40 : 1, c == ' ' && rng() % 4 == 0 ? 'z' : c);
+    }
+    const std::u16string units(line.begin(), line.end());
+    f.Split(units);
+    const std::vector<std::u16string> want = Fields(f);
+    f.Split(std::string_view(line));
+    ASSERT_EQ(Fields(f), want) << "line: " << line;
   }
 }
 

@@ -79,6 +79,7 @@ class TLineFields {
  private:
   template <class Unit>
   void SplitUnits(const Unit* line, std::size_t n);
+  void SplitBlankSeparated(const unsigned char* line, std::size_t n);
 
   std::u16string& buf_;
   std::size_t count_ = 1;

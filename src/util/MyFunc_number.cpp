@@ -17,6 +17,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "util/ExtendedDecimal.h"
 #include "util/MyFunc.h"
 
@@ -166,6 +170,31 @@ void Put16(Char* out, const char* from) {
   for (std::size_t j = 0; j < 16; ++j) out[j] = static_cast<Char>(from[j]);
 }
 
+// The 16 bytes of v (the lowest first) as 16 units at `out`. The text is kept in registers to here:
+// stored in pieces and read back whole, it would wait for the stores to reach the cache.
+void Store16(char* out, unsigned __int128 v) {
+  std::memcpy(out, &v, 16);
+}
+void Store16(char16_t* out, unsigned __int128 v) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_set_epi64x(static_cast<long long>(static_cast<std::uint64_t>(v >> 64)),
+                                       static_cast<long long>(static_cast<std::uint64_t>(v)));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+#else
+  for (std::size_t j = 0; j < 16; ++j) out[j] = static_cast<char16_t>((v >> (8 * j)) & 0xFF);
+#endif
+}
+
+// The bytes of `digits` with a full stop inserted before byte `at` (1 <= at <= 15), the 16th
+// byte of the digits falling off the end.
+unsigned __int128 WithPointAt(unsigned __int128 digits, std::size_t at) {
+  const unsigned bits = static_cast<unsigned>(8 * at);
+  const unsigned __int128 front = digits & ((static_cast<unsigned __int128>(1) << bits) - 1);
+  return front | static_cast<unsigned __int128>('.') << bits | (digits >> bits) << (bits + 8);
+}
+
 // 10^-20 .. 10^22 as doubles: the first guess of the exponent is refined against them. A power
 // that is not exact as a double can make the guess one off near it; the caller's range check
 // corrects that, so the guess only saves the second scaling.
@@ -177,15 +206,19 @@ constexpr double kGuessPowers[] = {
     1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,
 };
 
-}  // namespace
-
-std::uint64_t ScaledToEighteenDigits(double magnitude, int e) {
+inline std::uint64_t ScaledDigits(double magnitude, int e) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
   const int p = 18 - e;
   if (biased != 0 && p >= 0 && p <= 27)
     return EighteenDigitsOfNormal((bits & ((1ull << 52) - 1)) | 1ull << 52, biased - 1075, p);
   return EighteenDigits(magnitude, e);
+}
+
+}  // namespace
+
+std::uint64_t ScaledToEighteenDigits(double magnitude, int e) {
+  return ScaledDigits(magnitude, e);
 }
 
 // --- integers ------------------------------------------------------------------------------------
@@ -245,7 +278,62 @@ void AppendIntText(std::u16string& line, std::int32_t value) {
 
 // --- reals ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The four units at p as the number their decimal digits make, or -1 when one of them is not a
+// digit. Each digit unit is 0x0030 .. 0x0039: tested on all four at once in one 64-bit word, and
+// their values combined in pairs by multiplications.
+inline int FourDigits(const char16_t* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  const std::uint64_t d = x - 0x0030003000300030ull;
+  if ((((x & 0xFFF0FFF0FFF0FFF0ull) ^ 0x0030003000300030ull) |
+       ((d + 0x0006000600060006ull) & 0x0010001000100010ull)) != 0)
+    return -1;
+  const std::uint64_t pairs = d * 10 + (d >> 16);  // the first pair in bits 0..15, the second in 32..47
+  return static_cast<int>((pairs & 0xFFFF) * 100 + ((pairs >> 32) & 0xFFFF));
+}
+
+// Digits from p on, added to v; returns the end of the digits.
+inline const char16_t* Accumulate(const char16_t* p, const char16_t* end, std::uint64_t& v) {
+  for (; end - p >= 4; p += 4) {
+    const int four = FourDigits(p);
+    if (four < 0) break;
+    v = v * 10000 + static_cast<unsigned>(four);
+  }
+  for (; p < end && static_cast<unsigned>(*p - u'0') <= 9; ++p)
+    v = v * 10 + static_cast<unsigned>(*p - u'0');
+  return p;
+}
+
+}  // namespace
+
 double TextToFloat(std::u16string_view t) {
+  // The form nearly every number of a drawing has: an optional minus sign, digits, optionally a full
+  // stop and more digits, 19 digits at most. They accumulate exactly in 64 bits (below 10^19),
+  // so the value is the one the general path below gives; any other text takes that path.
+  {
+    const char16_t* p = t.data();
+    const char16_t* const end = p + t.size();
+    const bool neg = p < end && *p == u'-';
+    p += neg;
+    std::uint64_t iv = 0;
+    const char16_t* const digits = p;
+    p = Accumulate(p, end, iv);
+    std::ptrdiff_t count = p - digits, fraction = 0;
+    if (p < end && *p == u'.') {
+      const char16_t* const decimals = ++p;
+      p = Accumulate(p, end, iv);
+      fraction = p - decimals;
+      count += fraction;
+    }
+    if (p == end && count >= 1 && count <= 19) {
+      if (iv == 0) return neg ? -0.0 : 0.0;
+      Extended v = ScaleByPowerOfTen(static_cast<Extended>(iv), -fraction);
+      return static_cast<double>(neg ? -v : v);
+    }
+  }
+
   const std::size_t size = t.size();
   std::size_t i = 0;
   while (i < size && t[i] == u' ') ++i;
@@ -338,10 +426,10 @@ std::size_t WriteFloat(double value, Char* out) {
   int e = static_cast<int>((static_cast<std::int64_t>(e2) * 1292913986ll) >> 32) + 1;
   const double magnitude = value < 0 ? -value : value;
   if (e >= kGuessLow && e <= kGuessHigh && magnitude >= kGuessPowers[e - kGuessLow]) ++e;
-  std::uint64_t n = ScaledToEighteenDigits(magnitude, e);
+  std::uint64_t n = ScaledDigits(magnitude, e);
   for (int guard = 0; guard < 4 && (n >= kTen18 || n < kTen17); ++guard) {
     e += n >= kTen18 ? 1 : -1;
-    n = ScaledToEighteenDigits(magnitude, e);
+    n = ScaledDigits(magnitude, e);
   }
 
   // Round to 15 digits by the 16th; a carry out of the first digit gives 1 and raises E.
@@ -357,33 +445,29 @@ std::size_t WriteFloat(double value, Char* out) {
   const std::uint64_t first = high >> 8 | low << 56, last = low >> 8;
   const int zeroBits = last != 0 ? std::countl_zero(last) - 8 : 56 + std::countl_zero(first);
   const std::size_t nd = 15 - static_cast<std::size_t>(zeroBits / 8);
-  // Room to copy 16 units from any digit on.
-  char digits[32];
-  const std::uint64_t ascii = first | 0x3030303030303030ull, asciiLast = last | 0x30303030303030ull;
-  std::memcpy(digits, &ascii, 8);
-  std::memcpy(digits + 8, &asciiLast, 8);
-  std::memset(digits + 16, '0', 16);
+  const unsigned __int128 digits =
+      static_cast<unsigned __int128>(last | 0x30303030303030ull) << 64 |
+      (first | 0x3030303030303030ull);
 
-  // Every copy below stays within kFloatTextMax units of `out`.
+  // Every store below stays within kFloatTextMax units of `out`.
   std::size_t k = 0;
   if (neg) out[k++] = '-';
   if (e > 0 && e <= 15) {
     const std::size_t whole = static_cast<std::size_t>(e);
-    Put16(out + k, digits);  // trailing zeros of the whole part included
-    if (nd <= whole) return k + whole;
-    out[k + whole] = '.';
-    Put16(out + k + whole + 1, digits + whole);
+    if (nd <= whole) {
+      Store16(out + k, digits);  // trailing zeros of the whole part included
+      return k + whole;
+    }
+    Store16(out + k, WithPointAt(digits, whole));
     return k + nd + 1;
   }
   if (e <= 0 && e >= -3) {
     Put16(out + k, "0.00000000000000");
     const std::size_t lead = static_cast<std::size_t>(2 - e);
-    Put16(out + k + lead, digits);
+    Store16(out + k + lead, digits);
     return k + lead + nd;
   }
-  out[k] = static_cast<Char>(digits[0]);
-  out[k + 1] = '.';
-  Put16(out + k + 2, digits + 1);
+  Store16(out + k, WithPointAt(digits, 1));
   k += nd > 1 ? nd + 1 : 1;
   out[k++] = 'E';
   return k + WriteInt(e - 1, out + k);
