@@ -1206,22 +1206,31 @@ struct JGReader {
     std::mutex m_;                      // held while making pages present
   };
 
-  // Gives the pages of the owned bytes before `end` back to the system once they come to a few
+  // The pages of the file image behind a body of lines: `offset` is where the body starts in it.
+  struct ImagePages {
+    platform::FileImage* image;
+    std::size_t offset;
+  };
+
+  // Gives the image's pages of the body before `end` back to the system once they come to a few
   // megabytes, on whichever thread gets there first.
-  static void ReleaseBefore(char* owned, std::atomic<std::size_t>& released, std::size_t end) {
+  static void ReleaseBefore(const ImagePages& owned, std::atomic<std::size_t>& released,
+                            std::size_t end) {
     constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
     std::size_t from = released.load(std::memory_order_relaxed);
     while (end > from && end - from >= kReleaseStep) {
       if (released.compare_exchange_weak(from, end, std::memory_order_relaxed)) {
-        platform::ReleasePages(owned + from, end - from);
+        owned.image->Release(owned.offset + from, end - from);
         return;
       }
     }
   }
 
-  // `owned`: the bytes of `body` lie in a buffer of the reader's own, whose pages go back to the
-  // system as soon as the store has taken the lines in them (null: the caller's bytes, kept).
-  static void ReadLines(TJGdata& g, std::string_view body, TextEncoding encoding, char* owned) {
+  // `owned`: the bytes of `body` lie in a file image of the reader's own, whose pages go back to
+  // the system as soon as the store has taken the lines in them (no image: the caller's bytes,
+  // kept).
+  static void ReadLines(TJGdata& g, std::string_view body, TextEncoding encoding,
+                        const ImagePages& owned) {
     const std::vector<std::size_t> ends = ChunkEnds(body);
     // Threads only for a file of some size: below a megabyte starting them costs about what they
     // save.
@@ -1248,7 +1257,7 @@ struct JGReader {
         [&](std::size_t k, PreparedChunk& c) {
           // Chunk k - window and those before it have been used (the pipeline reuses a slot only
           // then), so no one reads their bytes any more.
-          if (owned && k >= window) ReleaseBefore(owned, released, ends[k - window]);
+          if (owned.image && k >= window) ReleaseBefore(owned, released, ends[k - window]);
           if (prefault) prefault->Ahead(k);
           const std::size_t begin = k == 0 ? 0 : ends[k - 1];
           Prepare(body.substr(begin, ends[k] - begin), encoding, c);
@@ -1259,14 +1268,14 @@ struct JGReader {
           if (prefault) prefault->AfterUse(g, k);
           // The last chunks have no chunk a window after them for a worker to prepare, so the
           // calling thread gives their pages back itself.
-          if (owned && k + window >= ends.size()) ReleaseBefore(owned, released, ends[k]);
+          if (owned.image && k + window >= ends.size()) ReleaseBefore(owned, released, ends[k]);
         });
     if (prefault) prefault->Finish(g);
   }
 
-  // A file image: UTF-8 or the ANSI code page in chunks, UTF-16 decoded whole. `owned` as for
-  // ReadLines, for the image's bytes.
-  static bool ReadImage(TJGdata& g, std::string_view bytes, char* owned) {
+  // A file image: UTF-8 or the ANSI code page in chunks, UTF-16 decoded whole. `image`: the bytes
+  // are its bytes, given back as they are read (null: the caller's, kept).
+  static bool ReadImage(TJGdata& g, std::string_view bytes, platform::FileImage* image) {
     g.MojiCode = false;
     TextEncoding encoding = TextEncoding::Ansi;
     std::string_view body;
@@ -1276,7 +1285,8 @@ struct JGReader {
     if (TextBytes(bytes, body, encoding, whole)) {
       if (!whole) return false;
       g.MojiCode = encoding == TextEncoding::Utf8;
-      ReadLines(g, body, encoding, owned ? owned + (body.data() - bytes.data()) : nullptr);
+      ReadLines(g, body, encoding,
+                ImagePages{image, static_cast<std::size_t>(body.data() - bytes.data())});
       return true;
     }
     std::u16string text;
@@ -1293,33 +1303,14 @@ void TJGdata::ParseLine(std::u16string_view line) {
   if (w_FieldBuf.size() > kKeepScratch) std::u16string().swap(w_FieldBuf);
 }
 
-namespace {
-
-// The pages of a large file's buffer are made present on a few threads before the bytes are read
-// into it: one thread taking the page faults one by one takes several times as long, and more
-// than a few threads only wait for each other in the system.
-constexpr std::size_t kPrefaultSlice = std::size_t{4} << 20;
-constexpr unsigned kPrefaultThreads = 4;
-
-void PrefaultFileBuffer(char* buffer, std::size_t size) {
-  const std::size_t slices = (size + kPrefaultSlice - 1) / kPrefaultSlice;
-  const unsigned threads = std::min(WorkerCountFor(slices, 2), kPrefaultThreads);
-  if (threads <= 1) return;
-  ParallelFor(slices, threads, [buffer, size](std::size_t k) {
-    const std::size_t at = k * kPrefaultSlice;
-    platform::PrefaultPages(buffer + at, std::min(kPrefaultSlice, size - at));
-  });
-}
-
-}  // namespace
-
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
   // Only a missing file reads as nothing; something there that is not a readable regular file is
-  // a failure (ReadFileBytes tells the two apart and never blocks on a FIFO).
+  // a failure (FileImage tells the two apart and never blocks on a FIFO). The image is closed
+  // before the answer replaces the file.
   if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return true;
-  std::string bytes;
-  switch (platform::ReadFileBytes(fn, bytes, PrefaultFileBuffer)) {
+  platform::FileImage image;
+  switch (image.Open(fn)) {
     case platform::ReadResult::Missing:
       return true;
     case platform::ReadResult::Failed:
@@ -1327,7 +1318,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     case platform::ReadResult::Ok:
       break;
   }
-  return JGReader::ReadImage(*this, bytes, bytes.data());
+  return JGReader::ReadImage(*this, image.Bytes(), &image);
 }
 
 bool TJGdata::ReadTempBytes(std::string_view bytes) {

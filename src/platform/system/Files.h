@@ -33,6 +33,36 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes);
 // several threads meanwhile (PrefaultPages), which is much quicker than the page faults of one.
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
                          const std::function<void(char*, std::size_t)>& reserved);
+// A regular file's bytes, found and checked as ReadFileBytes finds and checks the file, held until
+// the image is closed or destroyed. Where the system allows it the file is mapped into memory
+// read-only (no copy: the pages come straight from the system's cache of the file), else it is read
+// into a buffer of the image's own. A mapped image shows the file as it is: a program writing into
+// the file meanwhile changes the bytes, and one cutting it short ends this process when the bytes
+// past the new end are read; this tool reads a file that the host has finished and waits on, under
+// the folder's run lock. On Windows a mapped file cannot be replaced: close the image first.
+class FileImage {
+ public:
+  FileImage() = default;
+  ~FileImage();
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+
+  // Missing, Failed and Ok as for ReadFileBytes; the bytes are empty unless Ok. An image already
+  // open is closed first.
+  ReadResult Open(const std::u16string& path);
+  void Close();
+  std::string_view Bytes() const { return {data_, size_}; }
+  // Gives back the whole memory pages inside [offset, offset + size) of the bytes, which must not
+  // be read again: for an image read once from front to back (ReleasePages for a buffer).
+  void Release(std::size_t offset, std::size_t size);
+
+ private:
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;
+  std::string buffer_;
+};
+
 // Creates or overwrites the file with `bytes`, as an ordinary program does (through a link, into
 // a device such as /dev/stdout); false when any step fails, and then the file may hold part of
 // them. For files that must never be seen half-written, use ReplaceFileBytes.

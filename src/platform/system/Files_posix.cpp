@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -166,6 +167,52 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
   }
   close(fd);
   return ReadResult::Ok;
+}
+
+FileImage::~FileImage() {
+  Close();
+}
+
+void FileImage::Close() {
+  if (mapped_) munmap(const_cast<char*>(data_), size_);
+  std::string().swap(buffer_);
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = false;
+}
+
+ReadResult FileImage::Open(const std::u16string& path) {
+  Close();
+  const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ReadResult::Failed;
+  }
+  if (st.st_size > 0) {
+    void* const at = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
+                          fd, 0);
+    if (at != MAP_FAILED) {
+      close(fd);
+      data_ = static_cast<const char*>(at);
+      size_ = static_cast<std::size_t>(st.st_size);
+      mapped_ = true;
+      return ReadResult::Ok;
+    }
+  }
+  // Empty, or a file system that maps nothing: read as ReadFileBytes reads.
+  close(fd);
+  const ReadResult r = ReadFileBytes(path, buffer_);
+  data_ = buffer_.data();
+  size_ = buffer_.size();
+  return r;
+}
+
+void FileImage::Release(std::size_t offset, std::size_t size) {
+  if (offset >= size_) return;
+  size = std::min(size, size_ - offset);
+  ReleasePages(const_cast<char*>(data_) + offset, size);
 }
 
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {

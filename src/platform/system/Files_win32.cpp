@@ -154,6 +154,57 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
   return ReadResult::Ok;
 }
 
+FileImage::~FileImage() {
+  Close();
+}
+
+void FileImage::Close() {
+  if (mapped_) UnmapViewOfFile(data_);
+  std::string().swap(buffer_);
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = false;
+}
+
+ReadResult FileImage::Open(const std::u16string& path) {
+  Close();
+  HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    return IsMissingError(GetLastError()) ? ReadResult::Missing : ReadResult::Failed;
+  if (!IsDiskFile(h, false)) {
+    CloseHandle(h);
+    return ReadResult::Failed;
+  }
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(h, &size) && size.QuadPart > 0 &&
+      static_cast<unsigned long long>(size.QuadPart) <= SIZE_MAX) {
+    if (HANDLE m = CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+      const void* view = MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0);
+      CloseHandle(m);  // the view keeps the mapping
+      if (view) {
+        CloseHandle(h);
+        data_ = static_cast<const char*>(view);
+        size_ = static_cast<std::size_t>(size.QuadPart);
+        mapped_ = true;
+        return ReadResult::Ok;
+      }
+    }
+  }
+  // Empty, or a file that cannot be mapped: read as ReadFileBytes reads.
+  CloseHandle(h);
+  const ReadResult r = ReadFileBytes(path, buffer_);
+  data_ = buffer_.data();
+  size_ = buffer_.size();
+  return r;
+}
+
+void FileImage::Release(std::size_t offset, std::size_t size) {
+  if (offset >= size_) return;
+  size = std::min(size, size_ - offset);
+  ReleasePages(const_cast<char*>(data_) + offset, size);
+}
+
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
   HANDLE h = CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
