@@ -18,10 +18,9 @@ constexpr std::size_t kSlack = 16;
 // an equals sign or at or above 0x80: the bytes the blank-only split below does not handle.
 inline unsigned SpecialBytes(const unsigned char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i special =
-      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),  // signed: 0x80 and above too
-                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+  const __m128i special = _mm_or_si128(
+      _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),  // signed: 0x80 and above too
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
   return static_cast<unsigned>(_mm_movemask_epi8(special));
 }
 #endif
@@ -97,7 +96,7 @@ void TLineFields::SplitBlankSeparated(const unsigned char* line, std::size_t n) 
   for (;;) {
     while (i < n && line[i] == ' ') ++i;
     if (i == n) break;
-    // A field from i to the next blank.
+      // A field from i to the next blank.
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), blank = _mm_set1_epi8(' ');
     for (;;) {

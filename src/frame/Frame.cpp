@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "exchange/JwwFormat.h"
 #include "platform/system/Precision.h"
@@ -191,6 +193,22 @@ void ToolForm::Run() {
   transform_(*store_, platform::CommandLineArguments());
 }
 
+namespace {
+
+// A finished store is not taken apart block by block: its memory goes back to the system with the
+// process's, all at once (at a million entities that saves tens of milliseconds at the end of the
+// run). Kept reachable from here, so that leak checkers see it as kept, not lost.
+void KeepUntilExit(std::unique_ptr<TJGdata> store) {
+  static auto* const kept = new std::vector<std::unique_ptr<TJGdata>>;
+  try {
+    kept->push_back(std::move(store));
+  } catch (...) {
+    // No room to keep it: it is freed here instead.
+  }
+}
+
+}  // namespace
+
 void ToolForm::CloseRun() {
   if (!store_) return;
   if (answer_) {
@@ -205,7 +223,7 @@ void ToolForm::CloseRun() {
   } else {
     Fail("cancelled; JWC_TEMP.TXT is as it was");
   }
-  store_.reset();
+  KeepUntilExit(std::move(store_));
 }
 
 void StartProcess(int argc, char** argv, std::u16string_view title) {

@@ -290,7 +290,8 @@ inline int FourDigits(const char16_t* p) {
   if ((((x & 0xFFF0FFF0FFF0FFF0ull) ^ 0x0030003000300030ull) |
        ((d + 0x0006000600060006ull) & 0x0010001000100010ull)) != 0)
     return -1;
-  const std::uint64_t pairs = d * 10 + (d >> 16);  // the first pair in bits 0..15, the second in 32..47
+  const std::uint64_t pairs =
+      d * 10 + (d >> 16);  // the first pair in bits 0..15, the second in 32..47
   return static_cast<int>((pairs & 0xFFFF) * 100 + ((pairs >> 32) & 0xFFFF));
 }
 
@@ -309,8 +310,8 @@ inline const char16_t* Accumulate(const char16_t* p, const char16_t* end, std::u
 }  // namespace
 
 double TextToFloat(std::u16string_view t) {
-  // The form nearly every number of a drawing has: an optional minus sign, digits, optionally a full
-  // stop and more digits, 19 digits at most. They accumulate exactly in 64 bits (below 10^19),
+  // The form nearly every number of a drawing has: an optional minus sign, digits, optionally a
+  // full stop and more digits, 19 digits at most. They accumulate exactly in 64 bits (below 10^19),
   // so the value is the one the general path below gives; any other text takes that path.
   {
     const char16_t* p = t.data();
@@ -445,9 +446,9 @@ std::size_t WriteFloat(double value, Char* out) {
   const std::uint64_t first = high >> 8 | low << 56, last = low >> 8;
   const int zeroBits = last != 0 ? std::countl_zero(last) - 8 : 56 + std::countl_zero(first);
   const std::size_t nd = 15 - static_cast<std::size_t>(zeroBits / 8);
-  const unsigned __int128 digits =
-      static_cast<unsigned __int128>(last | 0x30303030303030ull) << 64 |
-      (first | 0x3030303030303030ull);
+  const unsigned __int128 digits = static_cast<unsigned __int128>(last | 0x30303030303030ull)
+                                       << 64 |
+                                   (first | 0x3030303030303030ull);
 
   // Every store below stays within kFloatTextMax units of `out`.
   std::size_t k = 0;

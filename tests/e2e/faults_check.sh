@@ -291,15 +291,25 @@ case $case_name in
     ;;
 
   large_answer)
-    # A large exchange file replaced keeps a temporary name while its space is freed on a thread
-    # of its own; the run removes that name before it ends, and the answer is whole.
+    # A large exchange file replaced keeps a temporary name while its space is freed aside (by a
+    # helper process that outlives the run on Linux, else on a thread the run waits for); the name
+    # goes within moments of the run's end, and the answer is whole.
     d=$(fresh large)
     n=600000
     awk -v n="$n" 'BEGIN { printf "lg0\r\nly0\r\n"; for (i = 0; i < n; ++i) printf "%d 0 %d 1\r\n", i, i }' \
       >"$d/JWC_TEMP.TXT"
     [ "$(stat -c %s "$d/JWC_TEMP.TXT")" -gt $((8 << 20)) ] || fail "large answer: the drawing is too small"
-    run "$d" -- 30
+    # Whatever frees the space holds nothing of the run's: the folder's lock is free the moment
+    # the run has ended (its output goes to files here, so nothing waits for a copy of a pipe).
+    status=0
+    (cd / && LC_ALL=C timeout 20 ${runner:-} "$d/t418" 30 </dev/null >"$d.out" 2>&1) || status=$?
+    flock -n "$d/JWC_TEMP.TXT.lock" true || fail "large answer: the lock is still held after the run"
+    reason=$(cat "$d.out")
     expect_status "large answer" 0
+    for _ in $(seq 100); do
+      [ -z "$(find "$d" -maxdepth 1 -name '*.tmp')" ] && break
+      sleep 0.05
+    done
     expect_no_temporary "large answer" "$d"
     [ "$(head -c 4 "$d/JWC_TEMP.TXT")" = "$(printf 'hd\r\n')" ] || fail "large answer: no hd answer"
     # Every line turned, the last one whole.
