@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "exchange/JGtokenize.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/system/Files.h"
@@ -846,21 +850,39 @@ struct JGReader {
   }
 
   // The end of the line starting at p (the first CR or LF, else `end`); `ascii` tells whether
-  // every byte before it is below 0x80. Eight bytes at a time while none of them is a break.
-  static const char* LineEnd(const char* p, const char* end, bool& ascii) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
-    std::uint64_t all = 0;
-    while (end - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, sizeof w);
-      if (hasZero(w ^ (kOnes * '\r')) || hasZero(w ^ (kOnes * '\n'))) break;
-      all |= w;
-      p += 8;
+  // every byte before it is below 0x80, `plain` whether every one is printable ASCII other than a
+  // quote or an equals sign. Sixteen bytes at a time while none of them is a break.
+  static const char* LineEnd(const char* p, const char* end, bool& ascii, bool& plain) {
+    unsigned high = 0,
+             special = 0;  // bytes at or above 0x80; bytes TLineFields::SplitPlain refuses
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+      const auto bytes = static_cast<unsigned>(_mm_movemask_epi8(v));
+      const auto refused = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),  // signed: 0x80 and above too
+                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('='))))));
+      if (breaks != 0) {
+        const int k = __builtin_ctz(breaks);
+        const unsigned before = (1u << k) - 1;
+        ascii = (high | (bytes & before)) == 0;
+        plain = (special | (refused & before)) == 0;
+        return p + k;
+      }
+      high |= bytes;
+      special |= refused;
     }
-    unsigned char tail = 0;
-    while (p < end && *p != '\r' && *p != '\n') tail |= static_cast<unsigned char>(*p++);
-    ascii = (all & kHigh) == 0 && tail < 0x80;
+#endif
+    for (; p < end && *p != '\r' && *p != '\n'; ++p) {
+      const auto c = static_cast<unsigned char>(*p);
+      high |= c & 0x80u;
+      special |= static_cast<unsigned>(c < 0x20 || c >= 0x80 || c == '"' || c == '=');
+    }
+    ascii = high == 0;
+    plain = special == 0;
     return p;
   }
 
@@ -883,9 +905,9 @@ struct JGReader {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
-      bool ascii;
-      const char* e = LineEnd(p, end, ascii);
-      f(std::string_view(p, static_cast<std::size_t>(e - p)), ascii);
+      bool ascii, plain;
+      const char* e = LineEnd(p, end, ascii, plain);
+      f(std::string_view(p, static_cast<std::size_t>(e - p)), ascii, plain);
       if (e < end && *e == '\r') {
         ++e;
         if (e < end && *e == '\n') ++e;
@@ -911,14 +933,16 @@ struct JGReader {
     c.text.reserve(bytes.size());
     c.starts.reserve(bytes.size() / 2 + 64);
     c.reals.reserve(bytes.size() / 2 + 64);
-    ForEachByteLine(bytes, [&](std::string_view line, bool ascii) {
+    ForEachByteLine(bytes, [&](std::string_view line, bool ascii, bool plain) {
       if (encoding == TextEncoding::Ansi && !ascii) {
         c.lines.push_back(PreparedLine{0, 0, 0, Row::Raw, line});
         count(Row::Raw);
         return;
       }
       TLineFields f(c.fields);
-      if (ascii) {
+      if (plain) {
+        f.SplitPlain(line);  // printable ASCII, no quote or equals sign
+      } else if (ascii) {
         f.Split(line);  // ASCII decodes to the same units
       } else {
         c.decoded.clear();
