@@ -24,6 +24,7 @@
 #include "exchange/JGtokenize.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/system/Files.h"
+#include "util/FindByte.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 #include "util/TextFile.h"
@@ -892,8 +893,8 @@ struct JGReader {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
-      const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-      const char* e = lf ? static_cast<const char*>(lf) : end;
+      const char* lf = FindByte(p, static_cast<std::size_t>(end - p), '\n');
+      const char* e = lf ? lf : end;
       f(std::string_view(p, static_cast<std::size_t>(e - p)));
       p = e + (lf ? 1 : 0);
     }

@@ -10,6 +10,7 @@
 
 #include "platform/system/CodePage.h"
 #include "unicode/Unicode.h"
+#include "util/FindByte.h"
 
 namespace {
 
@@ -88,9 +89,9 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
 
 // Cuts `bytes` at its first NUL; false when anything but NULs follows it.
 bool UpToNul(std::string_view& bytes) {
-  const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+  const char* nul = FindByte(bytes.data(), bytes.size(), '\0');
   if (!nul) return true;
-  const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
+  const auto at = static_cast<std::size_t>(nul - bytes.data());
   const bool whole = OnlyNuls(bytes.substr(at));
   bytes = bytes.substr(0, at);
   return whole;
