@@ -6,12 +6,13 @@
 // work is split into items whose results are used in item order.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/system/Sync.h"
 
 // The number of threads to use: T418_THREADS from the environment when it is a positive number
 // (at most 256), else the hardware's thread count (at most 16), at least 1.
@@ -46,8 +47,8 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
   // once a few slots are free (or the last items are left, or it would wait for an item nobody
   // took), and a worker that takes an item while more room is left wakes the next.
   constexpr std::size_t kWakeBatch = 4;
-  std::mutex m;
-  std::condition_variable room, ready;
+  platform::Mutex m;
+  platform::CondVar room, ready;
   std::size_t next = 0, used = 0;
   std::vector<std::size_t> made(window, 0);  // item number + 1 of what the slot holds
   auto worker = [&]() {
@@ -57,22 +58,22 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
       bool last, more;
       {
         std::unique_lock lock(m);
-        room.wait(lock, [&] { return next >= n || next < used + window; });
+        platform::WaitUntil(room, lock, [&] { return next >= n || next < used + window; });
         if (next >= n) return;
         k = next++;
         last = next == n;
         more = !last && next < used + window;
       }
       if (last)
-        room.notify_all();  // the others have nothing left to take
+        room.NotifyAll();  // the others have nothing left to take
       else if (more)
-        room.notify_one();
+        room.NotifyOne();
       make(k, slots[k % window]);
       {
         std::lock_guard lock(m);
         made[k % window] = k + 1;
       }
-      ready.notify_one();
+      ready.NotifyOne();
     }
   };
   std::vector<std::thread> pool;
@@ -83,8 +84,8 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
     {
       std::unique_lock lock(m);
       if (made[k % window] != k + 1) {
-        if (next <= k) room.notify_one();
-        ready.wait(lock, [&] { return made[k % window] == k + 1; });
+        if (next <= k) room.NotifyOne();
+        platform::WaitUntil(ready, lock, [&] { return made[k % window] == k + 1; });
       }
     }
     use(k, slots[k % window]);
@@ -95,7 +96,7 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
       const std::size_t left = n - next, free = used + window - next;
       wake = left > 0 && free >= (left < kWakeBatch ? left : kWakeBatch);
     }
-    if (wake) room.notify_one();
+    if (wake) room.NotifyOne();
   }
   for (auto& t : pool) t.join();
 }

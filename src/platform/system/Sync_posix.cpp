@@ -1,0 +1,2 @@
+// The standard library's mutex and condition variable serve here (see Sync.h).
+#include "platform/system/Sync.h"
