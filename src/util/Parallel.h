@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/system/Sync.h"
@@ -26,6 +25,29 @@ unsigned WorkerCountFor(std::size_t items, std::size_t fewest);
 // Prepares the calling worker thread for exact arithmetic; true when x87 runs with the 64-bit
 // mantissa afterwards.
 bool PrepareWorkerThread();
+
+// Runs body() on `count` worker threads at once, taken from threads kept for the process's life:
+// starting a thread costs tens of microseconds natively and about a millisecond under wine, and a
+// run uses several groups of them. A worker that finishes its body waits for the next group; the
+// pool grows when a group needs more threads than are free, so groups never wait for each other,
+// whichever thread starts them. Every worker is prepared with PrepareWorkerThread before a body.
+class WorkerGroup {
+ public:
+  // Throws what starting a thread throws, after the bodies already started have returned.
+  WorkerGroup(std::size_t count, std::function<void()> body);
+  // Join, if not done yet (ends the process when an exception is leaving the caller's scope while
+  // bodies still run: they may wait for the caller).
+  ~WorkerGroup();
+  WorkerGroup(const WorkerGroup&) = delete;
+  WorkerGroup& operator=(const WorkerGroup&) = delete;
+  // Returns when every body has returned.
+  void Join();
+
+  struct State;
+
+ private:
+  State* state_;
+};
 
 // Makes items 0 to n - 1 with make(k, slot) on `threads` threads (the calling thread only makes
 // items itself when threads is 1), at most `window` items ahead of their use, and hands them in
@@ -52,7 +74,6 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
   std::size_t next = 0, used = 0;
   std::vector<std::size_t> made(window, 0);  // item number + 1 of what the slot holds
   auto worker = [&]() {
-    PrepareWorkerThread();
     for (;;) {
       std::size_t k;
       bool last, more;
@@ -76,10 +97,7 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
       ready.NotifyOne();
     }
   };
-  std::vector<std::thread> pool;
-  const std::size_t count = threads < n ? threads : n;
-  pool.reserve(count);
-  for (std::size_t t = 0; t < count; ++t) pool.emplace_back(worker);
+  WorkerGroup workers(threads < n ? threads : n, worker);
   for (std::size_t k = 0; k < n; ++k) {
     {
       std::unique_lock lock(m);
@@ -98,7 +116,7 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
     }
     if (wake) room.NotifyOne();
   }
-  for (auto& t : pool) t.join();
+  workers.Join();
 }
 
 // Runs f(k) for k = 0 to n - 1 on up to `threads` threads, the calling one included; returns when
