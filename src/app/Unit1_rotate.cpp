@@ -14,9 +14,15 @@ namespace {
 
 constexpr std::u16string_view kImagePrefix = u"^@BM";
 
-void Turn(double& x, double& y, double angle) {
+// The angle of a run: in degrees, and as the cosine and sine its points are turned with.
+struct Angle {
+  double degrees;
+  ExtendedTurn turn;
+};
+
+void Turn(double& x, double& y, const Angle& angle) {
   double nx, ny;
-  RotatePoint(nx, ny, x, y, 0.0, 0.0, angle);
+  RotatePoint(nx, ny, x, y, 0.0, 0.0, angle.turn);
   x = nx;
   y = ny;
 }
@@ -108,7 +114,7 @@ void RotateImageText(std::u16string& st, double angle) {
 
 void RotateDrawing(TJGdata& jg, double angle, bool allGroups) {
   if (!std::isfinite(angle)) angle = 0.0;
-  const double a = angle;
+  const Angle a{angle, TurnOf(angle)};
   Turner t(allGroups, jg.CurLGrp);
 
   t.ForSelected(jg.EntLine, jg.EntLineN, [a](TJwwEntLine& e) {
@@ -118,17 +124,17 @@ void RotateDrawing(TJGdata& jg, double angle, bool allGroups) {
   t.ForSelected(jg.EntCirc, jg.EntCircN, [a](TJwwEntCircle& e) { Turn(e.cx, e.cy, a); });
   t.ForSelected(jg.EntArc, jg.EntArcN, [a](TJwwEntArc& e) {
     Turn(e.cx, e.cy, a);
-    e.ka = TurnDegrees(e.ka, a);
+    e.ka = TurnDegrees(e.ka, a.degrees);
   });
   t.ForSelected(jg.EntText, jg.EntTextN, [a](TJwwEntText& e) {
     Turn(e.x1, e.y1, a);
     Turn(e.x2, e.y2, a);
-    RotateImageText(e.st, a);
+    RotateImageText(e.st, a.degrees);
   });
   t.ForSelected(jg.EntPnt, jg.EntPntN, [a](TJwwEntPnt& e) { Turn(e.px, e.py, a); });
   t.ForSelected(jg.EntMark, jg.EntMarkN, [a](TJwwEntMark& e) {
     Turn(e.px, e.py, a);
-    e.ang = TurnDegrees(e.ang, a);
+    e.ang = TurnDegrees(e.ang, a.degrees);
   });
   t.ForSelected(jg.EntDim, jg.EntDimN, [a](TJwwEntDim& e) {
     Turn(e.lin.x1, e.lin.y1, a);
@@ -153,7 +159,7 @@ void RotateDrawing(TJGdata& jg, double angle, bool allGroups) {
   });
   const auto circular = [a](auto& e) {
     Turn(e.cx, e.cy, a);
-    e.ka = RotateRadians(e.ka, a);
+    e.ka = RotateRadians(e.ka, a.degrees);
   };
   t.ForSelected(jg.EntSldC, jg.EntSldCN, circular);
   t.ForSelected(jg.EntSldE, jg.EntSldEN, circular);

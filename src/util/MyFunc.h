@@ -85,6 +85,16 @@ void AppendIntText(std::u16string& line, std::int32_t value);
 // correctly rounded extended cos a and sin a; each result rounded to double once.
 void RotatePoint(double& outX, double& outY, double x, double y, double cx, double cy,
                  double angle);
+// The extended cos a and sin a of one angle, for turning many points by it: RotatePoint with the
+// turn gives exactly what it gives with the angle, without finding the angle's cosine and sine
+// for each point (the call with the angle keeps them per thread, which on Windows costs a lookup
+// under a lock shared by every thread).
+struct ExtendedTurn {
+  Extended c = 1, s = 0;
+};
+ExtendedTurn TurnOf(double angle);
+void RotatePoint(double& outX, double& outY, double x, double y, double cx, double cy,
+                 const ExtendedTurn& turn);
 // Brings an angle in degrees into 0 <= a < 360 by steps of 360 (each rounded to double); values
 // within AngleTolerance() of 0 or 360 give 0. Non-finite input gives 0. The steps are taken at once
 // as the exact remainder by 360 (plus 360, rounded, for a negative one): the same value wherever

@@ -26,17 +26,30 @@ thread_local CosSinCache t_cache;
 
 }  // namespace
 
+ExtendedTurn TurnOf(double angle) {
+  ExtendedTurn t;
+  ExtendedCosSin(static_cast<Extended>(angle) * DegToRadK(), t.c, t.s);
+  return t;
+}
+
+void RotatePoint(double& outX, double& outY, double x, double y, double cx, double cy,
+                 const ExtendedTurn& turn) {
+  const Extended c = turn.c, s = turn.s;
+  const Extended dx = static_cast<Extended>(x) - cx, dy = static_cast<Extended>(y) - cy;
+  outX = static_cast<double>((cx + c * dx) - s * dy);
+  outY = static_cast<double>((cy + s * dx) + c * dy);
+}
+
 void RotatePoint(double& outX, double& outY, double x, double y, double cx, double cy,
                  double angle) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(angle);
   if (bits != t_cache.angleBits) {
-    ExtendedCosSin(static_cast<Extended>(angle) * DegToRadK(), t_cache.c, t_cache.s);
+    const ExtendedTurn t = TurnOf(angle);
+    t_cache.c = t.c;
+    t_cache.s = t.s;
     t_cache.angleBits = bits;
   }
-  const Extended c = t_cache.c, s = t_cache.s;
-  const Extended dx = static_cast<Extended>(x) - cx, dy = static_cast<Extended>(y) - cy;
-  outX = static_cast<double>((cx + c * dx) - s * dy);
-  outY = static_cast<double>((cy + s * dx) + c * dy);
+  RotatePoint(outX, outY, x, y, cx, cy, ExtendedTurn{t_cache.c, t_cache.s});
 }
 
 double NormalizeAngle(double angle) {
