@@ -851,39 +851,25 @@ struct JGReader {
   }
 
   // The end of the line starting at p (the first CR or LF, else `end`); `ascii` tells whether
-  // every byte before it is below 0x80, `plain` whether every one is printable ASCII other than a
-  // quote or an equals sign. Sixteen bytes at a time while none of them is a break.
-  static const char* LineEnd(const char* p, const char* end, bool& ascii, bool& plain) {
-    unsigned high = 0,
-             special = 0;  // bytes at or above 0x80; bytes TLineFields::SplitPlain refuses
+  // every byte before it is below 0x80. Sixteen bytes at a time while none of them is a break.
+  static const char* LineEnd(const char* p, const char* end, bool& ascii) {
+    unsigned high = 0;  // the bytes at or above 0x80 seen
 #if defined(__SSE2__)
     for (; end - p >= 16; p += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
           _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
       const auto bytes = static_cast<unsigned>(_mm_movemask_epi8(v));
-      const auto refused = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),  // signed: 0x80 and above too
-                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('='))))));
       if (breaks != 0) {
         const int k = __builtin_ctz(breaks);
-        const unsigned before = (1u << k) - 1;
-        ascii = (high | (bytes & before)) == 0;
-        plain = (special | (refused & before)) == 0;
+        ascii = (high | (bytes & ((1u << k) - 1))) == 0;
         return p + k;
       }
       high |= bytes;
-      special |= refused;
     }
 #endif
-    for (; p < end && *p != '\r' && *p != '\n'; ++p) {
-      const auto c = static_cast<unsigned char>(*p);
-      high |= c & 0x80u;
-      special |= static_cast<unsigned>(c < 0x20 || c >= 0x80 || c == '"' || c == '=');
-    }
+    for (; p < end && *p != '\r' && *p != '\n'; ++p) high |= static_cast<unsigned char>(*p) & 0x80u;
     ascii = high == 0;
-    plain = special == 0;
     return p;
   }
 
@@ -906,9 +892,9 @@ struct JGReader {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
-      bool ascii, plain;
-      const char* e = LineEnd(p, end, ascii, plain);
-      f(std::string_view(p, static_cast<std::size_t>(e - p)), ascii, plain);
+      bool ascii;
+      const char* e = LineEnd(p, end, ascii);
+      f(std::string_view(p, static_cast<std::size_t>(e - p)), ascii);
       if (e < end && *e == '\r') {
         ++e;
         if (e < end && *e == '\n') ++e;
@@ -934,16 +920,14 @@ struct JGReader {
     c.text.reserve(bytes.size());
     c.starts.reserve(bytes.size() / 2 + 64);
     c.reals.reserve(bytes.size() / 2 + 64);
-    ForEachByteLine(bytes, [&](std::string_view line, bool ascii, bool plain) {
+    ForEachByteLine(bytes, [&](std::string_view line, bool ascii) {
       if (encoding == TextEncoding::Ansi && !ascii) {
         c.lines.push_back(PreparedLine{0, 0, 0, Row::Raw, line});
         count(Row::Raw);
         return;
       }
       TLineFields f(c.fields);
-      if (plain) {
-        f.SplitPlain(line);  // printable ASCII, no quote or equals sign
-      } else if (ascii) {
+      if (ascii) {
         f.Split(line);  // ASCII decodes to the same units
       } else {
         c.decoded.clear();

@@ -140,7 +140,3 @@ void TLineFields::Split(std::string_view asciiLine) {
   else
     SplitUnits(bytes, asciiLine.size());
 }
-
-void TLineFields::SplitPlain(std::string_view plainLine) {
-  SplitBlankSeparated(reinterpret_cast<const unsigned char*>(plainLine.data()), plainLine.size());
-}

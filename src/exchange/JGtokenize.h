@@ -61,9 +61,6 @@ class TLineFields {
   // The same for a line of ASCII bytes, each byte the code unit of its value: a reader that
   // holds the line still encoded splits it without widening it first.
   void Split(std::string_view asciiLine);
-  // The same for a line known to hold only bytes from 0x20 to 0x7F other than quotes and equals
-  // signs (blanks alone separate its fields), without looking for the others again.
-  void SplitPlain(std::string_view plainLine);
 
   // The field count: the number of the last field plus one (1 for an empty line).
   std::size_t Count() const { return count_; }

@@ -20,7 +20,7 @@ namespace {
 // A whole drawing turns by one angle: its cosine and sine are computed once.
 struct CosSinCache {
   std::uint64_t angleBits = 0;
-  Extended c = 1, s = 0;  // for angle +0
+  ExtendedTurn turn;  // for angle +0
 };
 thread_local CosSinCache t_cache;
 
@@ -44,12 +44,10 @@ void RotatePoint(double& outX, double& outY, double x, double y, double cx, doub
                  double angle) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(angle);
   if (bits != t_cache.angleBits) {
-    const ExtendedTurn t = TurnOf(angle);
-    t_cache.c = t.c;
-    t_cache.s = t.s;
+    t_cache.turn = TurnOf(angle);
     t_cache.angleBits = bits;
   }
-  RotatePoint(outX, outY, x, y, cx, cy, ExtendedTurn{t_cache.c, t_cache.s});
+  RotatePoint(outX, outY, x, y, cx, cy, t_cache.turn);
 }
 
 double NormalizeAngle(double angle) {

@@ -8,6 +8,7 @@
 // written through: a replacement takes the link's place, the file it points to stays as it was.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -84,6 +85,11 @@ bool OverwriteFile(const std::u16string& path, std::string_view bytes);
 // the buffer itself stays valid and is freed as usual. Linux: madvise(MADV_DONTNEED); Windows keeps
 // the pages until the buffer is freed.
 void ReleasePages(char* begin, std::size_t size);
+
+inline void FileImage::Release(std::size_t offset, std::size_t size) {
+  if (offset < size_)
+    ReleasePages(const_cast<char*>(data_) + offset, std::min(size, size_ - offset));
+}
 
 // Makes the whole pages inside [begin, begin + size) present and writable now, so that the thread
 // that writes them first takes no page faults: for a buffer that one thread fills while another

@@ -139,6 +139,42 @@ bool RemoveFile(const std::u16string& path) {
   return unlink(p.c_str()) == 0;
 }
 
+namespace {
+
+// Opens `path` for reading without ever waiting; Ok only for a regular file, its status in `st`
+// and `fd` open (the caller closes it).
+ReadResult OpenRegularFile(const std::u16string& path, int& fd, struct stat& st) {
+  fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return ReadResult::Failed;
+  }
+  return ReadResult::Ok;
+}
+
+// Reads the rest of the open file into `bytes` (room made for `size` bytes first); false, with
+// `bytes` empty, when a read fails.
+bool ReadRest(int fd, off_t size, std::string& bytes,
+              const std::function<void(char*, std::size_t)>& reserved = {}) {
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(size));
+  if (reserved) reserved(bytes.data(), bytes.capacity());
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      bytes.clear();
+      return false;
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
   return ReadFileBytes(path, bytes, {});
 }
@@ -146,30 +182,12 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
 ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
                          const std::function<void(char*, std::size_t)>& reserved) {
   bytes.clear();
-  const std::string p = NativePath(path);
-  const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  int fd;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return ReadResult::Failed;
-  }
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  if (reserved) reserved(bytes.data(), bytes.capacity());
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      bytes.clear();
-      return ReadResult::Failed;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
+  if (const ReadResult r = OpenRegularFile(path, fd, st); r != ReadResult::Ok) return r;
+  const bool ok = ReadRest(fd, st.st_size, bytes, reserved);
   close(fd);
-  return ReadResult::Ok;
+  return ok ? ReadResult::Ok : ReadResult::Failed;
 }
 
 FileImage::~FileImage() {
@@ -186,13 +204,9 @@ void FileImage::Close() {
 
 ReadResult FileImage::Open(const std::u16string& path) {
   Close();
-  const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  int fd;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return ReadResult::Failed;
-  }
+  if (const ReadResult r = OpenRegularFile(path, fd, st); r != ReadResult::Ok) return r;
   if (st.st_size > 0) {
     void* const at =
         mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
@@ -204,18 +218,12 @@ ReadResult FileImage::Open(const std::u16string& path) {
       return ReadResult::Ok;
     }
   }
-  // Empty, or a file system that maps nothing: read as ReadFileBytes reads.
+  // Empty, or a file system that maps nothing: read into the image's buffer.
+  const bool ok = ReadRest(fd, st.st_size, buffer_);
   close(fd);
-  const ReadResult r = ReadFileBytes(path, buffer_);
   data_ = buffer_.data();
   size_ = buffer_.size();
-  return r;
-}
-
-void FileImage::Release(std::size_t offset, std::size_t size) {
-  if (offset >= size_) return;
-  size = std::min(size, size_ - offset);
-  ReleasePages(const_cast<char*>(data_) + offset, size);
+  return ok ? ReadResult::Ok : ReadResult::Failed;
 }
 
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {

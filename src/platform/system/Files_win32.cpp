@@ -120,21 +120,25 @@ bool RemoveFile(const std::u16string& path) {
   return DeleteFileW(W(path)) != 0;
 }
 
-ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
-  return ReadFileBytes(path, bytes, {});
-}
+namespace {
 
-ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
-                         const std::function<void(char*, std::size_t)>& reserved) {
-  bytes.clear();
-  HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+// Opens `path` for reading; Ok only for a file on a disk, `h` open (the caller closes it).
+ReadResult OpenDiskFile(const std::u16string& path, HANDLE& h) {
+  h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE)
     return IsMissingError(GetLastError()) ? ReadResult::Missing : ReadResult::Failed;
   if (!IsDiskFile(h, false)) {
     CloseHandle(h);
     return ReadResult::Failed;
   }
+  return ReadResult::Ok;
+}
+
+// Reads the rest of the open file into `bytes`; false, with `bytes` empty, when a read fails.
+bool ReadRest(HANDLE h, std::string& bytes,
+              const std::function<void(char*, std::size_t)>& reserved = {}) {
+  bytes.clear();
   LARGE_INTEGER size;
   if (GetFileSizeEx(h, &size) && size.QuadPart > 0)
     bytes.reserve(static_cast<std::size_t>(size.QuadPart));
@@ -143,15 +147,28 @@ ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
-      CloseHandle(h);
       bytes.clear();
-      return ReadResult::Failed;
+      return false;
     }
-    if (got == 0) break;
+    if (got == 0) return true;
     bytes.append(buf, got);
   }
+}
+
+}  // namespace
+
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes) {
+  return ReadFileBytes(path, bytes, {});
+}
+
+ReadResult ReadFileBytes(const std::u16string& path, std::string& bytes,
+                         const std::function<void(char*, std::size_t)>& reserved) {
+  bytes.clear();
+  HANDLE h;
+  if (const ReadResult r = OpenDiskFile(path, h); r != ReadResult::Ok) return r;
+  const bool ok = ReadRest(h, bytes, reserved);
   CloseHandle(h);
-  return ReadResult::Ok;
+  return ok ? ReadResult::Ok : ReadResult::Failed;
 }
 
 FileImage::~FileImage() {
@@ -168,14 +185,8 @@ void FileImage::Close() {
 
 ReadResult FileImage::Open(const std::u16string& path) {
   Close();
-  HANDLE h = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE)
-    return IsMissingError(GetLastError()) ? ReadResult::Missing : ReadResult::Failed;
-  if (!IsDiskFile(h, false)) {
-    CloseHandle(h);
-    return ReadResult::Failed;
-  }
+  HANDLE h;
+  if (const ReadResult r = OpenDiskFile(path, h); r != ReadResult::Ok) return r;
   LARGE_INTEGER size;
   if (GetFileSizeEx(h, &size) && size.QuadPart > 0 &&
       static_cast<unsigned long long>(size.QuadPart) <= SIZE_MAX) {
@@ -191,18 +202,12 @@ ReadResult FileImage::Open(const std::u16string& path) {
       }
     }
   }
-  // Empty, or a file that cannot be mapped: read as ReadFileBytes reads.
+  // Empty, or a file that cannot be mapped: read into the image's buffer.
+  const bool ok = ReadRest(h, buffer_);
   CloseHandle(h);
-  const ReadResult r = ReadFileBytes(path, buffer_);
   data_ = buffer_.data();
   size_ = buffer_.size();
-  return r;
-}
-
-void FileImage::Release(std::size_t offset, std::size_t size) {
-  if (offset >= size_) return;
-  size = std::min(size, size_ - offset);
-  ReleasePages(const_cast<char*>(data_) + offset, size);
+  return ok ? ReadResult::Ok : ReadResult::Failed;
 }
 
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
