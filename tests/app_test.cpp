@@ -1,6 +1,7 @@
 // The main form: its layout, the paths beside the executable and the window-position file, run
 // through the headless window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -196,6 +197,62 @@ TEST(WindowPosition, SavedAsUtf8WithBomAndCrLf) {
     again.OpenDatFile();
     EXPECT_EQ(again.Window().Left(), r.left);
     EXPECT_EQ(again.Window().Top(), r.top);
+  }
+}
+
+// A file already holding the bytes stays the very file (nothing written, no flush); any other
+// content, and a link even to the same bytes, is replaced.
+TEST(WindowPosition, RewrittenOnlyWhenItsBytesChange) {
+  const char* const kSame =
+      "\xEF\xBB\xBF"
+      "50\r\n50\r\n";
+  const struct {
+    const char* what;
+    const char* old;  // nullptr: a link to a file holding kSame
+    bool kept;
+  } rows[] = {
+      {"the same bytes", kSame, true},
+      {"no byte-order mark", "50\r\n50\r\n", false},
+      {"bare line feeds",
+       "\xEF\xBB\xBF"
+       "50\n50\n",
+       false},
+      {"a third line",
+       "\xEF\xBB\xBF"
+       "50\r\n50\r\n7\r\n",
+       false},
+      {"one digit changed",
+       "\xEF\xBB\xBF"
+       "50\r\n51\r\n",
+       false},
+      {"a link", nullptr, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    TempDir dir;
+    const std::string dat = dir.File("t418.dat");
+    const std::string elsewhere = dir.File("elsewhere.dat");
+    if (r.old) {
+      WriteBytes(dat, r.old);
+    } else {
+      WriteBytes(elsewhere, kSame);
+      fs::create_symlink(elsewhere, dat);
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(dat.c_str(), &st), 0);
+    TForm1 form;
+    TForm1Probe::DatFile(form) = Wide(dat);
+    form.Window().SetLeft(50);
+    form.Window().SetTop(50);
+    form.SaveDatFile();
+    struct stat now {};
+    ASSERT_EQ(lstat(dat.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino == st.st_ino, r.kept);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dat)));
+    EXPECT_EQ(ReadBytes(dat), kSame);
+    if (!r.old) {
+      EXPECT_EQ(ReadBytes(elsewhere), kSame);
+    }
   }
 }
 

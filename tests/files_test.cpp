@@ -185,6 +185,19 @@ TEST_F(Files, ReadsNeverBlockAndTakeRegularFilesOnly) {
     EXPECT_EQ(platform::ReadFileBytes(Path(r.name), bytes), r.result);
     EXPECT_EQ(bytes, r.result == platform::ReadResult::Ok ? "abc" : "");
   }
+  // Whether a file already holds some bytes: the regular file itself only, its bytes exactly.
+  EXPECT_TRUE(platform::FileHoldsBytes(Path("file.txt"), "abc"));
+  for (const char* other : {"ab", "abcd", "abd", ""}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(platform::FileHoldsBytes(Path("file.txt"), other));
+  }
+  for (const auto& r : rows) {
+    if (std::string_view(r.name) == "file.txt") continue;
+    SCOPED_TRACE(r.name);
+    EXPECT_FALSE(platform::FileHoldsBytes(Path(r.name), "abc"));
+  }
+  Make("empty.txt", "");
+  EXPECT_TRUE(platform::FileHoldsBytes(Path("empty.txt"), ""));
   // Overwriting in place refuses everything but a regular file, and never follows a link.
   fs::create_symlink(dir_ / "victim.txt", dir_ / "victim-link");
   for (const char* name : {"fifo", "dir", "device", "victim-link", "none"}) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/JwwFormat.h"
+#include "platform/system/Files.h"
 #include "platform/system/Precision.h"
 #include "platform/system/Process.h"
 #include "unicode/Unicode.h"
@@ -102,7 +103,12 @@ void ReadWindowPosition(platform::Window& window, const std::u16string& file) {
 void WriteWindowPosition(const platform::Window& window, const std::u16string& file) {
   if (file.empty()) return;
   const std::u16string lines[2] = {IntToText(window.Left()), IntToText(window.Top())};
-  if (!WriteTextLines(file, lines, 2, true) && SafeFileExists(file)) SafeDeleteFile(file);
+  std::string bytes;
+  EncodeLines(lines, 2, true, bytes);
+  // Nearly every run ends where the last one did: a file that already holds these very bytes is
+  // left alone, which spares the run the replacement's flushes to the disk.
+  if (platform::FileHoldsBytes(file, bytes)) return;
+  if (!platform::ReplaceFileBytes(file, bytes) && SafeFileExists(file)) SafeDeleteFile(file);
 }
 
 ToolForm::ToolForm(std::u16string_view title, Transformation transform)

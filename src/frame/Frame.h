@@ -74,7 +74,8 @@ platform::FormLayout ToolLayout(std::u16string_view title);
 void ReadWindowPosition(platform::Window& window, const std::u16string& file);
 // Writing: two lines, UTF-8 with byte-order mark, CR LF after each, into a file that replaces the
 // old one whole (a link there is replaced, never written through); when writing fails the file is
-// deleted so that the next run starts from the defaults. Nothing for an empty `file`.
+// deleted so that the next run starts from the defaults. A regular file that already holds exactly
+// these bytes is left as it is (no write, no flush). Nothing for an empty `file`.
 void WriteWindowPosition(const platform::Window& window, const std::u16string& file);
 
 // The main form of a tool and the run it frames (see the head of this file). The buttons exist for

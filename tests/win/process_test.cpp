@@ -93,6 +93,14 @@ TEST_F(WinFiles, ExistsReadWriteAndDelete) {
   EXPECT_EQ(platform::ReadFileBytes(file, bytes), platform::ReadResult::Ok);
   EXPECT_EQ(bytes, std::string("a\0\r\n\xFF", 5));
 
+  // Whether the file already holds some bytes: exactly those, and never a folder.
+  EXPECT_TRUE(platform::FileHoldsBytes(file, std::string("a\0\r\n\xFF", 5)));
+  for (const std::string& other : {std::string("a\0\r\n", 4), std::string("a\0\r\n\xFE", 5),
+                                   std::string("a\0\r\n\xFF!", 6), std::string()})
+    EXPECT_FALSE(platform::FileHoldsBytes(file, other));
+  EXPECT_FALSE(platform::FileHoldsBytes(sub, ""));
+  EXPECT_FALSE(platform::FileHoldsBytes(Path(u"none.txt"), ""));
+
   EXPECT_FALSE(platform::FileExists(sub));
   EXPECT_EQ(platform::ReadFileBytes(sub, bytes), platform::ReadResult::Failed);
   EXPECT_FALSE(platform::RemoveFile(sub));

@@ -72,6 +72,10 @@ bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
 // at `path` is replaced by the new file. false when any step fails, and then whatever was at
 // `path` is still there, unchanged.
 bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
+// The regular file at `path` itself (a link is not followed) holds exactly `bytes`, so replacing it
+// with them would change nothing. false for anything else: a link, a FIFO, a directory, no file, a
+// file that cannot be read. Never blocks.
+bool FileHoldsBytes(const std::u16string& path, std::string_view bytes);
 
 // Overwrites the regular file at `path` in place with `bytes` and cuts it after them, then flushes
 // it to the disk: for a few bytes that must reach a file when no new file can be created beside

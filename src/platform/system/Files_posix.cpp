@@ -239,6 +239,31 @@ bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
   return f.Open(path) && f.Append(bytes) && f.Commit();
 }
 
+bool FileHoldsBytes(const std::u16string& path, std::string_view bytes) {
+  const int fd =
+      open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::uintmax_t>(st.st_size) == bytes.size();
+  // Read to the end, so that a file grown since the fstat shows as different.
+  char buf[4096];
+  std::size_t at = 0;
+  while (same) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && at == bytes.size();
+      break;
+    }
+    const auto got = static_cast<std::size_t>(n);
+    same = got <= bytes.size() - at && std::memcmp(buf, bytes.data() + at, got) == 0;
+    at += got;
+  }
+  close(fd);
+  return same;
+}
+
 bool OverwriteFile(const std::u16string& path, std::string_view bytes) {
   if (Injected(FileStep::Overwrite)) return false;
   const int fd =

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -221,6 +222,33 @@ bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
 bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes) {
   AtomicFile f;
   return f.Open(path) && f.Append(bytes) && f.Commit();
+}
+
+bool FileHoldsBytes(const std::u16string& path, std::string_view bytes) {
+  HANDLE h =
+      CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size;
+  bool same = IsDiskFile(h, true) && GetFileSizeEx(h, &size) &&
+              static_cast<unsigned long long>(size.QuadPart) == bytes.size();
+  char buf[4096];
+  std::size_t at = 0;
+  while (same) {
+    DWORD n = 0;
+    if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+      same = false;
+      break;
+    }
+    if (n == 0) {
+      same = at == bytes.size();
+      break;
+    }
+    same = n <= bytes.size() - at && std::memcmp(buf, bytes.data() + at, n) == 0;
+    at += n;
+  }
+  CloseHandle(h);
+  return same;
 }
 
 bool OverwriteFile(const std::u16string& path, std::string_view bytes) {
