@@ -159,6 +159,11 @@ TJwwLines::Block& TJwwLines::Room(std::size_t bytes) {
     b.capacity = std::max(kBlockBytes, bytes);
     b.data = std::make_unique_for_overwrite<char[]>(b.capacity);
     b.firstLine = lines_;
+    // Room for as many line ends as the last block took (a few more), or for lines of 32 bytes in
+    // the first: the offsets then never grow step by step, each step an allocation, which on
+    // worker threads that share one heap (Windows) makes them wait for each other.
+    const std::size_t last = blocks_.empty() ? 0 : blocks_.back().ends.size();
+    b.ends.reserve(last ? last + last / 8 : b.capacity / 32);
     blocks_.push_back(std::move(b));
   }
   return blocks_.back();
