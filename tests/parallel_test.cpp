@@ -99,4 +99,52 @@ TEST(OrderedPipeline, UsesEveryItemOnceInOrderWithinTheWindow) {
   }
 }
 
+// The calling thread's first task: when it gives false no item starts after it (every item is made
+// at most once); when it gives true every item is made once. With one thread it runs before any
+// item.
+TEST(ParallelFor, FirstTaskOnTheCallingThreadCanStopTheItems) {
+  Watchdog watchdog;
+  const std::size_t n = 200;
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    for (const bool go : {true, false}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, first task gives " << go);
+      std::vector<std::atomic<int>> made(n);
+      std::atomic<std::size_t> madeBeforeFirstEnded{0};
+      std::atomic<bool> firstEnded{false};
+      const std::thread::id caller = std::this_thread::get_id();
+      bool firstOnCaller = false;
+      ParallelFor(
+          n, threads,
+          [&](std::size_t k) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ++made[k];
+            if (!firstEnded) ++madeBeforeFirstEnded;
+          },
+          [&] {
+            firstOnCaller = std::this_thread::get_id() == caller;
+            // Long enough for the other threads to make items meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(threads > 1 ? 5 : 0));
+            firstEnded = true;
+            return go;
+          });
+      EXPECT_TRUE(firstOnCaller);
+      std::size_t total = 0;
+      for (const auto& m : made) {
+        EXPECT_LE(m.load(), 1);
+        total += static_cast<std::size_t>(m.load());
+      }
+      if (go) {
+        EXPECT_EQ(total, n);
+      } else {
+        // Stopped: besides the items made before it ended, only those then under way (one per
+        // other thread) are made.
+        EXPECT_LE(total, madeBeforeFirstEnded.load() + threads - 1);
+      }
+      if (threads == 1) {
+        EXPECT_EQ(madeBeforeFirstEnded.load(), 0u);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -448,9 +449,13 @@ struct JGEmitter {
   static constexpr std::size_t kThreadEntries = std::size_t{1} << 16;
   static constexpr std::int32_t kFewestPerRange = 4096;
 
-  // S_EntAll's walk over entries 0 .. n - 1 on worker threads, without polling Escape (the caller
-  // has). False, having written nothing, when the drawing is too small for threads to pay.
-  static bool WalkOnThreads(TJGdata& g, std::int32_t n, const Overrides& o) {
+  // S_EntAll's walk over entries 0 .. n - 1 on worker threads, while the calling thread runs
+  // poll(), the walk's Escape polls: they cost a call into the system each, which takes
+  // microseconds under some systems. False, having neither polled nor written, when the drawing
+  // is too small for threads to pay. True once poll() has run: when it gave false (Escape), having
+  // written nothing; else the walk is written.
+  static bool WalkOnThreads(TJGdata& g, std::int32_t n, const Overrides& o,
+                            const std::function<bool()>& poll) {
     const unsigned threads = WorkerCountFor(static_cast<std::size_t>(n), kThreadEntries);
     if (threads <= 1) return false;
     // Small ranges where the threshold was lowered (the tests run small drawings so).
@@ -467,21 +472,26 @@ struct JGEmitter {
     };
     std::vector<std::unique_ptr<Range>> rs(ranges);
     const OutputState first = OutputState::Of(g);
-    ParallelFor(ranges, threads, [&](std::size_t k) {
-      auto r = std::make_unique<Range>();
-      CopySettings(g, r->out);
-      first.To(r->out);
-      const auto begin = static_cast<std::int32_t>(k) * per, end = std::min(n, begin + per);
-      if (k > 0) {
-        Walk(g, r->out, LeadIn(g, r->out, begin, o), begin, o);
-        r->out.t_MemN = 0;
-        r->out.t_Mem.clear();
-      }
-      r->start = OutputState::Of(r->out);
-      Walk(g, r->out, begin, end, o);
-      r->end = OutputState::Of(r->out);
-      rs[k] = std::move(r);
-    });
+    bool go = true;
+    ParallelFor(
+        ranges, threads,
+        [&](std::size_t k) {
+          auto r = std::make_unique<Range>();
+          CopySettings(g, r->out);
+          first.To(r->out);
+          const auto begin = static_cast<std::int32_t>(k) * per, end = std::min(n, begin + per);
+          if (k > 0) {
+            Walk(g, r->out, LeadIn(g, r->out, begin, o), begin, o);
+            r->out.t_MemN = 0;
+            r->out.t_Mem.clear();
+          }
+          r->start = OutputState::Of(r->out);
+          Walk(g, r->out, begin, end, o);
+          r->end = OutputState::Of(r->out);
+          rs[k] = std::move(r);
+        },
+        [&] { return go = poll(); });
+    if (!go) return true;
     // In order: a range that started from another state than its predecessor left is written
     // again from that one.
     for (std::size_t k = 1; k < ranges; ++k) {
@@ -520,20 +530,26 @@ void TJGdata::S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::i
   const Overrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   const std::int32_t n = JGEmitter::OrderCount(*this);
-  // Escape is polled at the entries of the walk first; the lines are then the same as when each
-  // poll comes right before its entry.
+  // Escape is polled at the entries of the walk before any of them is written (on threads, while
+  // the workers walk into buffers of their own); the lines are then the same as when each poll
+  // comes right before its entry.
   std::int32_t escaped = n;
-  for (std::int32_t i = 0; i < n; i += kPollEvery) {
-    if (EscapePressed()) {
-      escaped = i;
-      break;
+  const auto poll = [&] {
+    for (std::int32_t i = 0; i < n; i += kPollEvery) {
+      if (EscapePressed()) {
+        escaped = i;
+        return false;
+      }
     }
-  }
+    return true;
+  };
+  const bool polled = JGEmitter::WalkOnThreads(*this, n, o, poll);
+  if (!polled) poll();
   if (escaped < n) {
     // The entries before the poll still decide what the closing commands repeat.
     JGEmitter::Walk(*this, *this, 0, escaped, o);
     StopJwwGaibu();
-  } else if (!JGEmitter::WalkOnThreads(*this, n, o)) {
+  } else if (!polled) {
     JGEmitter::Walk(*this, *this, 0, n, o);
   }
   JGEmitter::Close(*this);

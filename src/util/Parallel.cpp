@@ -47,6 +47,25 @@ void ParallelFor(std::size_t n, unsigned threads, const std::function<void(std::
   workers.Join();
 }
 
+void ParallelFor(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& f,
+                 const std::function<bool()>& first) {
+  if (threads <= 1 || n <= 1) {
+    if (!first()) return;
+    for (std::size_t k = 0; k < n; ++k) f(k);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  auto run = [&]() {
+    for (std::size_t k = next++; k < n; k = next++) f(k);
+  };
+  WorkerGroup workers((threads < n ? threads : n) - 1, run);
+  if (first())
+    run();
+  else
+    next = n;
+  workers.Join();
+}
+
 // --- the worker pool ---------------------------------------------------------------------------
 
 struct WorkerGroup::State {

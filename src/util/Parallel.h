@@ -122,3 +122,8 @@ void OrderedPipeline(std::size_t n, unsigned threads, std::size_t window, Make&&
 // Runs f(k) for k = 0 to n - 1 on up to `threads` threads, the calling one included; returns when
 // all are done.
 void ParallelFor(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& f);
+// The same, with the calling thread running first() before it takes items of its own, while the
+// other threads already take theirs: when first() gives false, no item starts after that (those
+// started still finish). With one thread, first() and then the items in turn.
+void ParallelFor(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& f,
+                 const std::function<bool()>& first);
