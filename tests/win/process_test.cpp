@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/system/CodePage.h"
@@ -78,6 +79,44 @@ class WinFiles : public testing::Test {
   std::u16string Path(const char16_t* name) const { return dir_ + u"\\" + name; }
   std::u16string dir_;
 };
+
+// Making pages present writes nothing new: fresh pages stay zero, written ones keep their bytes,
+// and a thread storing into the range meanwhile loses no store.
+TEST(WinPages, PrefaultingKeepsEveryByte) {
+  constexpr std::size_t kSize = 64 << 12;
+  char* fresh =
+      static_cast<char*>(VirtualAlloc(nullptr, kSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(fresh, nullptr);
+  platform::PrefaultPages(fresh + 100, kSize - 200);
+  std::size_t nonzero = 0;
+  for (std::size_t i = 0; i < kSize; ++i) nonzero += fresh[i] != 0;
+  EXPECT_EQ(nonzero, 0u);
+  std::string bytes(kSize, '\0');
+  for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<char>(i * 7 + 1);
+  const std::string before = bytes;
+  platform::PrefaultPages(bytes.data() + 1, kSize - 1);
+  EXPECT_EQ(bytes, before);
+  // Another thread stores into the first byte of every page again and again while the pages are
+  // made present: the last value it stored is what each byte holds.
+  std::memset(fresh, 0, kSize);
+  HANDLE writer = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        char* at = static_cast<char*>(p);
+        for (int round = 1; round <= 200; ++round)
+          for (std::size_t page = 0; page < kSize; page += 4096)
+            *static_cast<volatile char*>(at + page) = static_cast<char>(round);
+        return 0;
+      },
+      fresh, 0, nullptr);
+  ASSERT_NE(writer, nullptr);
+  for (int i = 0; i < 200; ++i) platform::PrefaultPages(fresh, kSize);
+  WaitForSingleObject(writer, INFINITE);
+  CloseHandle(writer);
+  for (std::size_t page = 0; page < kSize; page += 4096)
+    EXPECT_EQ(fresh[page], static_cast<char>(200)) << page;
+  VirtualFree(fresh, 0, MEM_RELEASE);
+}
 
 TEST_F(WinFiles, ExistsReadWriteAndDelete) {
   const std::u16string file = Path(u"a.txt"), sub = Path(u"sub");

@@ -99,7 +99,7 @@ inline void FileImage::Release(std::size_t offset, std::size_t size) {
 // that writes them first takes no page faults: for a buffer that one thread fills while another
 // has time to spare. Contents are unchanged, and other threads may read and write the range
 // meanwhile. Linux: madvise(MADV_POPULATE_WRITE), which kernels before 5.14 refuse (then nothing
-// happens); elsewhere nothing.
+// happens); Windows: a locked OR of zero into one byte of each page; elsewhere nothing.
 void PrefaultPages(char* begin, std::size_t size);
 
 // A file replaced whole. Open creates a new temporary file in the target's folder (exclusive

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -446,6 +447,18 @@ int RemoveStaleTemporaries(const std::u16string& target) {
 
 void ReleasePages(char*, std::size_t) {}
 
-void PrefaultPages(char*, std::size_t) {}
+// Windows has no call that makes fresh pages present without writing them, so one byte of each
+// page is written here: with a locked OR of zero, which the processor makes one indivisible read
+// and write of the byte's own value, so the contents stay as they are and a store another thread
+// makes to that byte meanwhile is never lost.
+void PrefaultPages(char* begin, std::size_t size) {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  const std::uintptr_t page = info.dwPageSize;
+  const auto start = reinterpret_cast<std::uintptr_t>(begin);
+  const std::uintptr_t from = (start + page - 1) / page * page, to = (start + size) / page * page;
+  for (std::uintptr_t at = from; at < to; at += page)
+    __atomic_fetch_or(reinterpret_cast<char*>(at), static_cast<char>(0), __ATOMIC_RELAXED);
+}
 
 }  // namespace platform
