@@ -70,7 +70,7 @@ class WinFiles : public testing::Test {
     CreateDirectoryW(reinterpret_cast<const wchar_t*>(dir_.c_str()), nullptr);
   }
   void TearDown() override {
-    for (const char16_t* name : {u"b.txt", u"JWC_TEMP.TXT.lock"})
+    for (const char16_t* name : {u"b.txt", u"c.txt", u"JWC_TEMP.TXT.lock"})
       DeleteFileW(reinterpret_cast<const wchar_t*>(Path(name).c_str()));
     DeleteFileW(reinterpret_cast<const wchar_t*>(Path(u"a.txt").c_str()));
     RemoveDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"sub").c_str()));
@@ -200,6 +200,36 @@ TEST_F(WinFiles, ReplacedWholeOrNotAtAll) {
   EXPECT_FALSE(platform::OverwriteFile(Path(u"sub"), "hq\r\n"));
   EXPECT_TRUE(platform::OverwriteFile(file, "hq\r\n"));
   EXPECT_EQ(Slurp(file), "hq\r\n");
+}
+
+// A large file is flushed on a thread of its own while it is written: the commit still puts every
+// byte in place, in order, and one given up while that thread may be flushing leaves nothing.
+TEST_F(WinFiles, LargeFileFlushedWhileWrittenIsWholeOrNothing) {
+  const std::u16string file = Path(u"c.txt");
+  ASSERT_TRUE(platform::ReplaceFileBytes(file, "the host's drawing"));
+  std::string expected;
+  {
+    platform::AtomicFile f;
+    ASSERT_TRUE(f.Open(file));
+    for (int i = 0; i < 40; ++i) {
+      // Pieces below and above the collecting size, 26 MiB in all.
+      const std::string piece((i % 2 ? 1u << 20 : 300u << 10) + static_cast<unsigned>(i),
+                              static_cast<char>('a' + i % 26));
+      expected += piece;
+      ASSERT_TRUE(f.Append(piece));
+    }
+    EXPECT_EQ(Slurp(file), "the host's drawing");
+    ASSERT_TRUE(f.Commit()) << f.Error();
+  }
+  EXPECT_EQ(Slurp(file), expected);
+  EXPECT_EQ(FilesIn(dir_), 1);
+  {
+    platform::AtomicFile f;
+    ASSERT_TRUE(f.Open(file));
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(f.Append(std::string(1u << 20, 'z')));
+  }
+  EXPECT_EQ(FilesIn(dir_), 1);
+  EXPECT_EQ(Slurp(file), expected);
 }
 
 TEST_F(WinFiles, RunLockIsExclusiveAndItsWaitBounded) {

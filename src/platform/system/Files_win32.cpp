@@ -267,25 +267,97 @@ bool OverwriteFile(const std::u16string& path, std::string_view bytes) {
 
 // --- AtomicFile ----------------------------------------------------------------------------------
 
+// Flushes a file being written on a thread of its own whenever asked, so that the disk works on
+// what is written while the rest is made and the flush at the commit waits for little. Windows
+// has no call that only starts the writing; a failure here shows in the commit's flush as well.
+class BackgroundFlush {
+ public:
+  BackgroundFlush() = default;
+  BackgroundFlush(const BackgroundFlush&) = delete;
+  BackgroundFlush& operator=(const BackgroundFlush&) = delete;
+  ~BackgroundFlush() { Stop(); }
+
+  // Asks for a flush of `h` (which stays open until Stop); starts the thread the first time.
+  // Nothing happens when no thread can be had.
+  void Request(HANDLE h) {
+    if (!thread_) {
+      h_ = h;
+      thread_ =
+          CreateThread(nullptr, 64 << 10, Main, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+      if (!thread_) return;
+    }
+    AcquireSRWLockExclusive(&m_);
+    wanted_ = true;
+    ReleaseSRWLockExclusive(&m_);
+    WakeConditionVariable(&cv_);
+  }
+  // Waits for a flush under way and ends the thread; the handle may be closed afterwards.
+  void Stop() {
+    if (!thread_) return;
+    AcquireSRWLockExclusive(&m_);
+    stop_ = true;
+    ReleaseSRWLockExclusive(&m_);
+    WakeConditionVariable(&cv_);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+
+ private:
+  static DWORD WINAPI Main(void* self) {
+    auto& f = *static_cast<BackgroundFlush*>(self);
+    AcquireSRWLockExclusive(&f.m_);
+    for (;;) {
+      while (!f.wanted_ && !f.stop_) SleepConditionVariableSRW(&f.cv_, &f.m_, INFINITE, 0);
+      if (f.stop_) break;
+      f.wanted_ = false;
+      ReleaseSRWLockExclusive(&f.m_);
+      FlushFileBuffers(f.h_);
+      AcquireSRWLockExclusive(&f.m_);
+    }
+    ReleaseSRWLockExclusive(&f.m_);
+    return 0;
+  }
+
+  HANDLE h_ = INVALID_HANDLE_VALUE;
+  HANDLE thread_ = nullptr;
+  SRWLOCK m_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE cv_ = CONDITION_VARIABLE_INIT;
+  bool wanted_ = false, stop_ = false;
+};
+
 struct AtomicFile::Impl {
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // A flush is asked for after every so many bytes written.
+  static constexpr unsigned long long kStartEvery = 8ull << 20;
   HANDLE h = INVALID_HANDLE_VALUE;
   std::u16string target, temp;
   std::string pending;
   std::string error;
   bool committed = false;
+  unsigned long long written = 0, started = 0;
+  BackgroundFlush background;
 
   bool Fail(const char* step, DWORD e) {
     if (error.empty()) error = Reason(step, e);
     return false;
   }
+  bool Write(const char* data, std::size_t size) {
+    if (!WriteAll(h, data, size)) return Fail("write", GetLastError());
+    written += size;
+    if (written - started >= kStartEvery) {
+      background.Request(h);
+      started = written;
+    }
+    return true;
+  }
   bool Flush() {
-    if (!pending.empty() && !WriteAll(h, pending.data(), pending.size()))
-      return Fail("write", GetLastError());
+    if (!pending.empty() && !Write(pending.data(), pending.size())) return false;
     pending.clear();
     return true;
   }
   void Discard() {
+    background.Stop();
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     h = INVALID_HANDLE_VALUE;
     if (!temp.empty()) DeleteFileW(W(temp));
@@ -334,7 +406,7 @@ bool AtomicFile::Append(std::string_view bytes) {
     f.pending.append(bytes);
     return true;
   }
-  return WriteAll(f.h, bytes.data(), bytes.size()) || f.Fail("write", GetLastError());
+  return f.Write(bytes.data(), bytes.size());
 }
 
 bool AtomicFile::Commit() {
@@ -345,6 +417,7 @@ bool AtomicFile::Commit() {
     return false;
   }
   bool ok = f.Flush();
+  f.background.Stop();
   if (ok && !FlushFileBuffers(f.h)) ok = f.Fail("flush", GetLastError());
   HANDLE h = f.h;
   f.h = INVALID_HANDLE_VALUE;
