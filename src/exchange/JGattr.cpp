@@ -7,6 +7,7 @@
 // output buffer.
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,16 +22,16 @@ namespace {
 constexpr std::size_t kIntMax = 11;
 constexpr std::size_t kHexMax = 8;
 
-// A keyword followed by up to four reals, each after one blank, formatted on the stack so that the
-// line is stored with exactly its length.
-std::u16string KeyAndReals(std::u16string_view key, std::initializer_list<double> values) {
+// Sends the line of a keyword followed by up to four reals, each after one blank, formatted on the
+// stack.
+void SendKeyAndReals(TJGdata& g, std::u16string_view key, std::initializer_list<double> values) {
   char16_t buf[4 + 4 * (1 + kFloatTextMax)];
   std::size_t n = key.copy(buf, key.size());
   for (double v : values) {
     buf[n++] = u' ';
     n += FloatToChars(v, buf + n);
   }
-  return std::u16string(buf, n);
+  g.SendMem(std::u16string_view(buf, n));
 }
 
 // Upper-case hexadecimal of the 32-bit pattern, no leading zeros, at least one digit; returns the
@@ -65,6 +66,14 @@ struct JGWriter {
     g.SendMem(std::u16string_view(buf, n + HexToChars(value, buf + n)));
   }
   static void SendKeyText(TJGdata& g, std::u16string_view key, std::u16string_view text) {
+    // On the stack when it fits, as a font name does: the walk writes one on worker threads.
+    char16_t buf[256];
+    if (key.size() + text.size() <= std::size(buf)) {
+      const std::size_t n = key.copy(buf, key.size());
+      const std::size_t m = text.copy(buf + n, text.size());
+      g.SendMem(std::u16string_view(buf, n + m));
+      return;
+    }
     std::u16string line;
     line.reserve(key.size() + text.size());
     line.append(key);
@@ -97,7 +106,7 @@ void TJGdata::S_Comment(const std::u16string& s) {
 }
 
 void TJGdata::S_Area() {
-  SendMem(KeyAndReals(u"hn", {AreaX1, AreaY1, AreaX2, AreaY2}));
+  SendKeyAndReals(*this, u"hn", {AreaX1, AreaY1, AreaX2, AreaY2});
 }
 
 void TJGdata::S_LGrp(std::int32_t lgrp) {
@@ -168,7 +177,7 @@ void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int3
     JGWriter::SendKeyInt(*this, u"cn", mjs);
   } else {
     // The colour goes through the real format, which gives its plain decimal form.
-    SendMem(KeyAndReals(u"cn0", {mw, mh, md, static_cast<double>(col)}));
+    SendKeyAndReals(*this, u"cn0", {mw, mh, md, static_cast<double>(col)});
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
