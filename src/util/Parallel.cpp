@@ -33,20 +33,6 @@ bool PrepareWorkerThread() {
   return platform::EnsureExtendedPrecision();
 }
 
-void ParallelFor(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& f) {
-  if (threads <= 1 || n <= 1) {
-    for (std::size_t k = 0; k < n; ++k) f(k);
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  auto run = [&]() {
-    for (std::size_t k = next++; k < n; k = next++) f(k);
-  };
-  WorkerGroup workers((threads < n ? threads : n) - 1, run);
-  run();
-  workers.Join();
-}
-
 void ParallelFor(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& f,
                  const std::function<bool()>& first) {
   if (threads <= 1 || n <= 1) {
@@ -64,6 +50,10 @@ void ParallelFor(std::size_t n, unsigned threads, const std::function<void(std::
   else
     next = n;
   workers.Join();
+}
+
+void ParallelFor(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& f) {
+  ParallelFor(n, threads, f, [] { return true; });
 }
 
 // --- the worker pool ---------------------------------------------------------------------------

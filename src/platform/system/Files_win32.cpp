@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/system/Files.h"
+#include "platform/system/Sync.h"
 
 namespace platform {
 namespace {
@@ -286,18 +287,20 @@ class BackgroundFlush {
           CreateThread(nullptr, 64 << 10, Main, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
       if (!thread_) return;
     }
-    AcquireSRWLockExclusive(&m_);
-    wanted_ = true;
-    ReleaseSRWLockExclusive(&m_);
-    WakeConditionVariable(&cv_);
+    {
+      const std::lock_guard lock(m_);
+      wanted_ = true;
+    }
+    cv_.NotifyOne();
   }
   // Waits for a flush under way and ends the thread; the handle may be closed afterwards.
   void Stop() {
     if (!thread_) return;
-    AcquireSRWLockExclusive(&m_);
-    stop_ = true;
-    ReleaseSRWLockExclusive(&m_);
-    WakeConditionVariable(&cv_);
+    {
+      const std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    cv_.NotifyOne();
     WaitForSingleObject(thread_, INFINITE);
     CloseHandle(thread_);
     thread_ = nullptr;
@@ -306,23 +309,21 @@ class BackgroundFlush {
  private:
   static DWORD WINAPI Main(void* self) {
     auto& f = *static_cast<BackgroundFlush*>(self);
-    AcquireSRWLockExclusive(&f.m_);
+    std::unique_lock lock(f.m_);
     for (;;) {
-      while (!f.wanted_ && !f.stop_) SleepConditionVariableSRW(&f.cv_, &f.m_, INFINITE, 0);
-      if (f.stop_) break;
+      platform::WaitUntil(f.cv_, lock, [&f] { return f.wanted_ || f.stop_; });
+      if (f.stop_) return 0;
       f.wanted_ = false;
-      ReleaseSRWLockExclusive(&f.m_);
+      lock.unlock();
       FlushFileBuffers(f.h_);
-      AcquireSRWLockExclusive(&f.m_);
+      lock.lock();
     }
-    ReleaseSRWLockExclusive(&f.m_);
-    return 0;
   }
 
   HANDLE h_ = INVALID_HANDLE_VALUE;
   HANDLE thread_ = nullptr;
-  SRWLOCK m_ = SRWLOCK_INIT;
-  CONDITION_VARIABLE cv_ = CONDITION_VARIABLE_INIT;
+  Mutex m_;
+  CondVar cv_;
   bool wanted_ = false, stop_ = false;
 };
 
@@ -525,9 +526,11 @@ void ReleasePages(char*, std::size_t) {}
 // and write of the byte's own value, so the contents stay as they are and a store another thread
 // makes to that byte meanwhile is never lost.
 void PrefaultPages(char* begin, std::size_t size) {
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  const std::uintptr_t page = info.dwPageSize;
+  static const std::uintptr_t page = [] {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return static_cast<std::uintptr_t>(info.dwPageSize);
+  }();
   const auto start = reinterpret_cast<std::uintptr_t>(begin);
   const std::uintptr_t from = (start + page - 1) / page * page, to = (start + size) / page * page;
   for (std::uintptr_t at = from; at < to; at += page)
