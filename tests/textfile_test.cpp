@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,46 @@ TEST(TextFile, LineBreaksAndTheEndOfText) {
     TextEncoding e;
     EXPECT_EQ(DecodeText(c.bytes, text, e), c.whole);
     EXPECT_EQ(Lines(text), c.lines);
+  }
+}
+
+TEST(TextFile, LargeImageEndsAtItsFirstNulWhereverItLies) {
+  // A large image is searched for its NUL in pieces of a megabyte, on the worker threads; the
+  // body must end at the first NUL of the whole image, whichever piece it is in, and whatever
+  // follows it decides `whole` as in a small image.
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::size_t size = 12 * kMiB + 5;
+  struct Case {
+    std::vector<std::size_t> nuls;  // positions of NUL bytes in the image
+    bool padding;                   // NULs from the first one to the end
+    std::size_t end;                // the body's end
+    bool whole;
+  };
+  const Case cases[] = {
+      {{}, false, size, true},
+      {{0}, false, 0, false},
+      {{3 * kMiB - 1}, false, 3 * kMiB - 1, false},
+      {{3 * kMiB}, false, 3 * kMiB, false},
+      {{7 * kMiB + 12, 2 * kMiB + 7, 11 * kMiB}, false, 2 * kMiB + 7, false},
+      {{5 * kMiB + 1, 5 * kMiB + 9}, false, 5 * kMiB + 1, false},
+      {{size - 1}, false, size - 1, true},
+      {{9 * kMiB + 3}, true, 9 * kMiB + 3, true},
+  };
+  std::string image(size, 'a');
+  for (std::size_t i = 80; i < size; i += 81) image[i] = '\n';
+  for (const Case& c : cases) {
+    std::string bytes = image;
+    for (std::size_t at : c.nuls) bytes[at] = '\0';
+    if (c.padding)
+      std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(c.nuls[0]), bytes.end(), '\0');
+    SCOPED_TRACE(c.end);
+    std::string_view body;
+    TextEncoding e;
+    bool whole = false;
+    ASSERT_TRUE(TextBytes(bytes, body, e, whole));
+    EXPECT_EQ(body.data(), bytes.data());
+    EXPECT_EQ(body.size(), c.end);
+    EXPECT_EQ(whole, c.whole);
   }
 }
 
