@@ -133,11 +133,11 @@ std::uint64_t EighteenDigitsOfNormal(std::uint64_t m, int q, int p) {
     const std::uint64_t rest = static_cast<std::uint64_t>(product) & ((1ull << s) - 1);
     const std::uint64_t half = 1ull << (s - 1);
     t += s;
-    if (rest > half || (rest == half && (r & 1) != 0)) {
-      if (++r == 0) {  // carried out of the 64 bits: 2^64
-        r = 1ull << 63;
-        ++t;
-      }
+    // Without a branch: whether it rounds up follows the digits, as unforeseeable as a coin.
+    r += static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & r);
+    if (r == 0) {  // carried out of the 64 bits: 2^64
+      r = 1ull << 63;
+      ++t;
     }
   }
   if (t >= 0) {
@@ -330,8 +330,13 @@ double TextToFloat(std::u16string_view t) {
     }
     if (p == end && count >= 1 && count <= 19) {
       if (iv == 0) return neg ? -0.0 : 0.0;
-      Extended v = ScaleByPowerOfTen(static_cast<Extended>(iv), -fraction);
-      return static_cast<double>(neg ? -v : v);
+      // ScaleByPowerOfTen(iv, -fraction), the division taken even by 10^0 (exact, as the
+      // multiplication by it would be), so that integers and decimals take one path. Rounding is
+      // symmetric, so the sign goes on after it, without a branch either.
+      const double v =
+          static_cast<double>(static_cast<Extended>(iv) / extended_decimal::kExact[fraction]);
+      return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | static_cast<std::uint64_t>(neg)
+                                                                         << 63);
     }
   }
 
@@ -425,8 +430,11 @@ std::size_t WriteFloat(double value, Char* out) {
   // 2^e2 <= |x| < 2^(e2 + 1); the first guess of E is floor(e2 * log10 2) + 1, which is E or E - 1.
   const int e2 = biased != 0 ? biased - 1023 : -1075 + static_cast<int>(std::bit_width(fraction));
   int e = static_cast<int>((static_cast<std::int64_t>(e2) * 1292913986ll) >> 32) + 1;
-  const double magnitude = value < 0 ? -value : value;
-  if (e >= kGuessLow && e <= kGuessHigh && magnitude >= kGuessPowers[e - kGuessLow]) ++e;
+  // The sign is taken off and put on without a branch: a turned drawing's numbers are negative
+  // or not as a coin falls.
+  const double magnitude = std::bit_cast<double>(bits & ~(1ull << 63));
+  if (e >= kGuessLow && e <= kGuessHigh)
+    e += static_cast<int>(magnitude >= kGuessPowers[e - kGuessLow]);  // no branch: as for the sign
   std::uint64_t n = ScaledDigits(magnitude, e);
   for (int guard = 0; guard < 4 && (n >= kTen18 || n < kTen17); ++guard) {
     e += n >= kTen18 ? 1 : -1;
@@ -450,9 +458,10 @@ std::size_t WriteFloat(double value, Char* out) {
                                        << 64 |
                                    (first | 0x3030303030303030ull);
 
-  // Every store below stays within kFloatTextMax units of `out`.
-  std::size_t k = 0;
-  if (neg) out[k++] = '-';
+  // Every store below stays within kFloatTextMax units of `out`, and the first one starts at
+  // out + k: a positive number's text overwrites the minus sign.
+  out[0] = '-';
+  std::size_t k = neg;
   if (e > 0 && e <= 15) {
     const std::size_t whole = static_cast<std::size_t>(e);
     if (nd <= whole) {
