@@ -132,4 +132,35 @@ TEST(ReadChunks, TablesOutgrowingTheirCountedRoom) {
   ExpectSameStore(image, "outgrown room");
 }
 
+TEST(ReadChunks, CountSizesTheTablesOnce) {
+  // A large file's tables are sized from a count of its records before they are read: lines under
+  // LF and CR LF, after blanks and tabs, between blank lines, the last one without a break. Counted
+  // right, each table keeps the room it was given (its length rounded up to the next block, and
+  // one block more); counted short, it grows by copies to about twice its length.
+  std::string image;
+  const char* kBreaks[] = {"\n", "\r\n", "\n\n", "\r\n \t \r\n"};
+  constexpr int kLines = 39500, kCircles = (kLines + 8) / 9;  // every ninth line
+  for (int i = 0; i < kLines; ++i) {
+    const std::string n = std::to_string(i);
+    image += (i % 3 == 0 ? " \t" : "") + n + ".678901 23456.789012 34567.890123 " + n;
+    image += kBreaks[i % 4];
+    if (i % 9 == 0) image += std::string("ci 1 2 ") + n + kBreaks[i % 2];
+  }
+  image += "ci 3 4 5";
+  ASSERT_GT(image.size(), std::size_t{1} << 20);
+  const std::string path = ::testing::TempDir() + "t418_read_chunks_count.txt";
+  std::ofstream(path, std::ios::binary) << image;
+  for (const char* threads : {"1", "16"}) {
+    setenv("T418_THREADS", threads, 1);
+    TJGdata g;
+    ASSERT_TRUE(g.OpenTempFile(std::u16string(path.begin(), path.end())));
+    EXPECT_EQ(g.EntLineN, kLines);
+    EXPECT_EQ(g.EntCircN, kCircles + 1);
+    EXPECT_LE(g.EntLine.capacity(), g.EntLine.size() + 1000) << threads << " threads";
+    EXPECT_LE(g.EntCirc.capacity(), g.EntCirc.size() + 1000) << threads << " threads";
+  }
+  unsetenv("T418_THREADS");
+  std::remove(path.c_str());
+}
+
 }  // namespace

@@ -24,7 +24,6 @@
 #include "exchange/JGtokenize.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/system/Files.h"
-#include "util/FindByte.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 #include "util/TextFile.h"
@@ -873,19 +872,6 @@ struct JGReader {
     return p;
   }
 
-  // Calls f(line) for every stretch of the bytes up to a line feed (without it) and for the rest.
-  template <class F>
-  static void ForEachLineFeedLine(std::string_view bytes, F&& f) {
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    while (p < end) {
-      const char* lf = FindByte(p, static_cast<std::size_t>(end - p), '\n');
-      const char* e = lf ? lf : end;
-      f(std::string_view(p, static_cast<std::size_t>(e - p)));
-      p = e + (lf ? 1 : 0);
-    }
-  }
-
   // Calls f(line, ascii) for every line of the bytes, split as ForEachLine splits a text.
   template <class F>
   static void ForEachByteLine(std::string_view bytes, F&& f) {
@@ -1027,17 +1013,21 @@ struct JGReader {
     }
   };
 
-  // An estimate for the tables' room, so lines are taken at line feeds alone (found with memchr,
-  // far quicker than the reader's own split): a file broken only at carriage returns is counted
-  // short, and its tables then grow by copies as they would without the count.
+  // An estimate for the tables' room, so lines are taken at line feeds alone (found 16 bytes at a
+  // time, far quicker than the reader's own split): a file broken only at carriage returns is
+  // counted short, and its tables then grow by copies as they would without the count.
   static KindCounts Count(std::string_view bytes) {
     KindCounts k;
-    ForEachLineFeedLine(bytes, [&k](std::string_view line) {
-      std::size_t i = 0;
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-      if (i >= line.size()) return;
+    const char* const data = bytes.data();
+    const std::size_t n = bytes.size();
+    // The line from s to the next line feed (or the end), by its first two characters after
+    // blanks and tabs; a line of blanks is no record.
+    auto line = [&](std::size_t s) {
+      std::size_t i = s;
+      while (i < n && (data[i] == ' ' || data[i] == '\t')) ++i;
+      if (i >= n || data[i] == '\n') return;
       ++k.lines;
-      const char a = line[i], b = i + 1 < line.size() ? line[i + 1] : '\0';
+      const char a = data[i], b = i + 1 < n && data[i + 1] != '\n' ? data[i + 1] : '\0';
       if ((a >= '0' && a <= '9') || a == '-' || a == '+' || a == '.')
         ++k.numbers;
       else if (a == 'c')
@@ -1056,7 +1046,24 @@ struct JGReader {
         ++k.sg;
       else if (a == 'B' && b == 'L')
         ++k.bl;
-    });
+    };
+    if (n == 0) return k;
+    line(0);
+    // Every line feed before the last byte starts a line.
+    std::size_t q = 0;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (; q + 16 <= n; q += 16) {
+      auto feeds = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q)), feed)));
+      for (; feeds != 0; feeds &= feeds - 1)
+        if (const std::size_t at = q + static_cast<std::size_t>(std::countr_zero(feeds));
+            at + 1 < n)
+          line(at + 1);
+    }
+#endif
+    for (; q < n; ++q)
+      if (data[q] == '\n' && q + 1 < n) line(q + 1);
     return k;
   }
 
