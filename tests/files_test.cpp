@@ -58,13 +58,17 @@ TEST_F(Files, TargetIsUntouchedUntilCommitThenReplacedWhole) {
   {
     platform::AtomicFile f;
     ASSERT_TRUE(f.Open(Path("answer.txt")));
-    // Small pieces, a piece that crosses the block size and one far beyond it.
+    // Small pieces, a piece that crosses the block size and one far beyond it, pieces on either
+    // side of the size written without collecting, and small ones between them.
     for (int i = 0; i < 1000; ++i) {
       const std::string piece = "line " + std::to_string(i) + "\r\n";
       expected += piece;
       ASSERT_TRUE(f.Append(piece));
     }
-    for (std::size_t n : {std::size_t{1} << 20, std::size_t{3} << 20, std::size_t{5}}) {
+    for (std::size_t n :
+         {std::size_t{1} << 20, std::size_t{3} << 20, std::size_t{5}, std::size_t{65535},
+          std::size_t{7}, std::size_t{65536}, std::size_t{200000}, std::size_t{11},
+          std::size_t{1048570}, std::size_t{13}}) {
       const std::string piece(n, static_cast<char>('a' + n % 26));
       expected += piece;
       ASSERT_TRUE(f.Append(piece));

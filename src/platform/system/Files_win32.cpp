@@ -329,6 +329,7 @@ class BackgroundFlush {
 
 struct AtomicFile::Impl {
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kDirect = std::size_t{64} << 10;  // written without collecting
   // A flush is asked for after every so many bytes written.
   static constexpr unsigned long long kStartEvery = 8ull << 20;
   HANDLE h = INVALID_HANDLE_VALUE;
@@ -398,16 +399,12 @@ bool AtomicFile::Open(const std::u16string& target) {
 bool AtomicFile::Append(std::string_view bytes) {
   Impl& f = *impl_;
   if (f.h == INVALID_HANDLE_VALUE || !f.error.empty()) return f.Fail("write", ERROR_INVALID_HANDLE);
-  if (f.pending.size() + bytes.size() <= Impl::kBlock) {
-    f.pending.append(bytes);
-    return true;
-  }
-  if (!f.Flush()) return false;
-  if (bytes.size() < Impl::kBlock) {
-    f.pending.append(bytes);
-    return true;
-  }
-  return f.Write(bytes.data(), bytes.size());
+  // A large piece (the answer's blocks of formatted lines) goes to the file as it stands:
+  // collecting it first would copy every byte of the answer once more. Small ones are collected.
+  if (bytes.size() >= Impl::kDirect) return f.Flush() && f.Write(bytes.data(), bytes.size());
+  if (f.pending.size() + bytes.size() > Impl::kBlock && !f.Flush()) return false;
+  f.pending.append(bytes);
+  return true;
 }
 
 bool AtomicFile::Commit() {
