@@ -103,6 +103,35 @@ TEST_F(Files, UncommittedFileLeavesNothingBehind) {
   EXPECT_NE(missingFolder.Error().find("create"), std::string::npos);
 }
 
+TEST_F(Files, LargeFileStartedOnTheDiskWhileWrittenIsWholeOrNothing) {
+  // Beyond 8 MiB the disk is started on what is written, on a thread of the file's own; the file
+  // commits byte for byte, and one given up while that thread may be at it leaves nothing behind.
+  Make("answer.txt", "the host's drawing");
+  std::string expected;
+  {
+    platform::AtomicFile f;
+    ASSERT_TRUE(f.Open(Path("answer.txt")));
+    for (int i = 0; i < 40; ++i) {
+      // Pieces below and above the collecting size, 26 MiB in all.
+      const std::string piece((i % 2 ? 1u << 20 : 300u << 10) + static_cast<unsigned>(i),
+                              static_cast<char>('a' + i % 26));
+      expected += piece;
+      ASSERT_TRUE(f.Append(piece));
+    }
+    EXPECT_EQ(Slurp("answer.txt"), "the host's drawing");
+    ASSERT_TRUE(f.Commit()) << f.Error();
+  }
+  EXPECT_EQ(Slurp("answer.txt"), expected);
+  EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+  {
+    platform::AtomicFile f;
+    ASSERT_TRUE(f.Open(Path("answer.txt")));
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(f.Append(std::string(1u << 20, 'z')));
+  }
+  EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+  EXPECT_EQ(Slurp("answer.txt"), expected);
+}
+
 // What a run killed while writing leaves: the next run removes exactly the regular files named as
 // AtomicFile names the temporaries of the exchange file, and nothing else.
 TEST_F(Files, StaleTemporariesOfTheTargetAreRemovedAndNothingElse) {

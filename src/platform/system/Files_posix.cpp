@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -366,6 +367,75 @@ class Unlinker {
   std::vector<std::thread> threads_;
 };
 
+#ifdef __linux__
+// Starts the disk on the bytes written so far, on a thread of its own: handing a range of 8 MiB to
+// the disk takes about a millisecond, which the writing thread then spends writing on.
+class BackgroundWriteback {
+ public:
+  BackgroundWriteback() = default;
+  BackgroundWriteback(const BackgroundWriteback&) = delete;
+  BackgroundWriteback& operator=(const BackgroundWriteback&) = delete;
+  ~BackgroundWriteback() { Stop(); }
+
+  // Asks for the bytes of `fd` (which stays open until Stop) up to `end` to be started; starts the
+  // thread the first time, and starts them here when no thread can be had.
+  void Request(int fd, std::size_t end) {
+    if (!thread_.joinable() && !failed_) {
+      fd_ = fd;
+      try {
+        thread_ = std::thread([this] { Main(); });
+      } catch (...) {
+        failed_ = true;
+      }
+    }
+    if (failed_) {
+      sync_file_range(fd, static_cast<off_t>(done_), static_cast<off_t>(end - done_),
+                      SYNC_FILE_RANGE_WRITE);
+      done_ = end;
+      return;
+    }
+    {
+      const std::lock_guard lock(m_);
+      wanted_ = end;
+    }
+    cv_.notify_one();
+  }
+  // Waits for a range under way and ends the thread; the descriptor may be closed afterwards.
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  void Main() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return wanted_ > done_ || stop_; });
+      if (stop_) return;
+      const std::size_t from = done_, to = wanted_;
+      lock.unlock();
+      sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from),
+                      SYNC_FILE_RANGE_WRITE);
+      lock.lock();
+      done_ = to;
+    }
+  }
+
+  int fd_ = -1;
+  std::thread thread_;
+  bool failed_ = false;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::size_t wanted_ = 0, done_ = 0;
+  bool stop_ = false;
+};
+#endif
+
 struct AtomicFile::Impl {
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
   static constexpr std::size_t kDirect = std::size_t{64} << 10;  // written without collecting
@@ -381,6 +451,9 @@ struct AtomicFile::Impl {
   }
   // Bytes written so far, and how many of them the disk was asked to take already.
   std::size_t written = 0, started = 0;
+#ifdef __linux__
+  BackgroundWriteback writeback;  // stopped before the descriptor is closed
+#endif
   static constexpr std::size_t kStartEvery = std::size_t{8} << 20;
 
   bool Write(const char* data, std::size_t size) {
@@ -391,8 +464,7 @@ struct AtomicFile::Impl {
     // The disk starts on what is written while the rest is made, so that the flush at the commit
     // waits for little; a failure here shows there as well.
     if (written - started >= kStartEvery) {
-      sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(written - started),
-                      SYNC_FILE_RANGE_WRITE);
+      writeback.Request(fd, written);
       started = written;
     }
 #endif
@@ -403,7 +475,13 @@ struct AtomicFile::Impl {
     pending.clear();
     return true;
   }
+  void StopWriteback() {
+#ifdef __linux__
+    writeback.Stop();
+#endif
+  }
   void Discard() {
+    StopWriteback();
     if (fd >= 0) close(fd);
     fd = -1;
     if (!temp.empty()) unlink(temp.c_str());
@@ -456,6 +534,7 @@ bool AtomicFile::Commit() {
     return false;
   }
   bool ok = f.Flush();
+  f.StopWriteback();
   if (ok) {
     const int e = Injected(FileStep::Sync);
     if (e || fsync(f.fd) != 0) ok = f.Fail("fsync", e ? e : errno);
