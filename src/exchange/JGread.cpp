@@ -983,6 +983,9 @@ struct JGReader {
     const std::size_t fetched = remote ? count : 0;
     const PreparedLine* lines = c.lines.data();
     for (std::size_t i = 0; i < count; ++i) {
+      // The chunk was prepared on another core: its values, and for a text its field texts, are
+      // fetched a few lines ahead.
+      if (i + kAhead < fetched) __builtin_prefetch(c.reals.data() + lines[i + kAhead].first);
       if (i + kAhead < fetched && ReadsText(lines[i + kAhead].row)) {
         const PreparedLine& a = lines[i + kAhead];
         __builtin_prefetch(c.starts.data() + a.first);
