@@ -498,6 +498,10 @@ class TJGdata {
     AddEntNo(kind, count);
     ++count;
     GrowTable(table, count);
+    // The cache lines of the entries a few appends on are fetched now, for writing: a table's
+    // entries follow each other, but those of the fifteen tables interleave.
+    if (const std::size_t ahead = static_cast<std::size_t>(count) + 3; ahead < table.size())
+      __builtin_prefetch(&table[ahead], 1);
     T& e = table[static_cast<std::size_t>(count - 1)];
     e = T{};
     GetCurAttr(e.att);
