@@ -16,16 +16,11 @@
 #include <string_view>
 
 #include "support/ReferenceFloatText.h"
+#include "support/Sweep.h"
 #include "util/ExtendedDecimal.h"
 #include "util/MyFunc.h"
 
 namespace {
-
-#ifdef T418_EXHAUSTIVE
-constexpr std::int64_t kScale = 100;
-#else
-constexpr std::int64_t kScale = 1;
-#endif
 
 // Counts the values whose texts differ and reports the first few.
 class Comparer {
@@ -64,9 +59,9 @@ class Comparer {
 TEST(FloatDigits, RandomBitPatternsOfEveryMagnitude) {
   Comparer c;
   std::mt19937_64 rng(418);
-  for (std::int64_t k = 0; k < 3000000 * kScale; ++k) c.Check(std::bit_cast<double>(rng()));
+  for (std::int64_t k = 0; k < 3000000 * kSweepScale; ++k) c.Check(std::bit_cast<double>(rng()));
   // Subnormals and the extremes of the range.
-  for (std::int64_t k = 0; k < 100000 * kScale; ++k) {
+  for (std::int64_t k = 0; k < 100000 * kSweepScale; ++k) {
     c.Check(std::bit_cast<double>(rng() & 0x800FFFFFFFFFFFFFull));
     c.Check(std::bit_cast<double>(rng() | 0x7FE0000000000000ull) / 2);
   }
@@ -76,7 +71,7 @@ TEST(FloatDigits, DrawingValuesAndRotatedValues) {
   Comparer c;
   std::mt19937_64 rng(20261224);
   const double cs = std::cos(0.5), sn = std::sin(0.5);
-  for (std::int64_t k = 0; k < 1500000 * kScale; ++k) {
+  for (std::int64_t k = 0; k < 1500000 * kSweepScale; ++k) {
     const auto unit =
         static_cast<double>(static_cast<std::int64_t>(rng() % 2000000001) - 1000000000);
     c.Check(unit / 1000);  // millimetres with three decimals
@@ -90,7 +85,7 @@ TEST(FloatDigits, NeighboursOfPowersOfTen) {
   Comparer c;
   // Every power of ten from 1E-320 to 1E308 and the doubles around it, where the number of digits
   // changes and the first guess of the exponent is one short or one long.
-  const std::int64_t span = 200 * kScale;
+  const std::int64_t span = 200 * kSweepScale;
   for (int p = -320; p <= 308; ++p) {
     const double base = std::pow(10.0, p);
     const std::uint64_t b = std::bit_cast<std::uint64_t>(base);
@@ -114,7 +109,7 @@ TEST(FloatDigits, HalfwayCasesOfTheFifteenthDigit) {
   // 15 digits followed by 500: the doubles nearest such decimals and their neighbours, at many
   // exponents.
   std::mt19937_64 rng(15);
-  for (std::int64_t k = 0; k < 200000 * kScale; ++k) {
+  for (std::int64_t k = 0; k < 200000 * kSweepScale; ++k) {
     const std::uint64_t digits = 100000000000000ull + rng() % 900000000000000ull;
     const int p = static_cast<int>(rng() % 60) - 30;
     const double x = (static_cast<double>(digits) + 0.5) * std::pow(10.0, p);
@@ -155,7 +150,7 @@ TEST(FloatDigits, DoubleRoundingOfTheScaling) {
     for (int k = 0; k < 6; ++k) inverse *= 2 - five * inverse;
     const int e = 18 - p;
     const int q = static_cast<int>(std::ceil((e - 1) * std::log2(10.0))) - 52;
-    for (std::int64_t k = 0; k < 4000 * kScale; ++k) {
+    for (std::int64_t k = 0; k < 4000 * kSweepScale; ++k) {
       std::uint64_t m = (1ull << 52) | (rng() & ((1ull << 52) - 1));
       const auto product = static_cast<unsigned __int128>(m) * five;
       const int width =
@@ -179,7 +174,7 @@ TEST(FloatDigits, DoubleRoundingOfTheScaling) {
     }
   }
   // Random doubles of every magnitude at the exponents around theirs.
-  for (std::int64_t k = 0; k < 300000 * kScale; ++k) {
+  for (std::int64_t k = 0; k < 300000 * kSweepScale; ++k) {
     const double x = std::abs(std::bit_cast<double>(rng()));
     if (!std::isfinite(x) || x == 0) continue;
     const int e = static_cast<int>(std::floor(std::log10(x))) + 1;

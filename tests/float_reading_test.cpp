@@ -13,16 +13,11 @@
 #include <random>
 #include <string>
 
+#include "support/Sweep.h"
 #include "util/ExtendedDecimal.h"
 #include "util/MyFunc.h"
 
 namespace {
-
-#ifdef T418_EXHAUSTIVE
-constexpr std::int64_t kScale = 100;
-#else
-constexpr std::int64_t kScale = 1;
-#endif
 
 // The text of v with f fraction digits ("0.0012" or ".0012" for v = 12, f = 4), and a minus sign
 // when asked.
@@ -82,7 +77,7 @@ bool Fits(std::uint64_t v, int f) {
 
 TEST(FloatReading, EveryShortValueAtEveryScale) {
   Comparer c;
-  const std::uint64_t bound = 20000 * static_cast<std::uint64_t>(kScale);
+  const std::uint64_t bound = 20000 * static_cast<std::uint64_t>(kSweepScale);
   for (int f = 0; f <= 19; ++f)
     for (std::uint64_t v = 1; v <= bound; ++v) {
       if (f <= 18)
@@ -95,7 +90,7 @@ TEST(FloatReading, EveryShortValueAtEveryScale) {
 TEST(FloatReading, RandomValuesOfEveryLength) {
   Comparer c;
   std::mt19937_64 rng(418);
-  for (std::int64_t i = 0; i < 2000000 * kScale; ++i) {
+  for (std::int64_t i = 0; i < 2000000 * kSweepScale; ++i) {
     const int digits = 1 + static_cast<int>(rng() % 19);
     const std::uint64_t v = 1 + rng() % (TenTo(digits) - 1);
     const int f = static_cast<int>(rng() % 20);
@@ -118,7 +113,7 @@ TEST(FloatReading, RandomValuesOfEveryLength) {
 TEST(FloatReading, QuotientsOnAndNextToMidpoints) {
   Comparer c;
   std::mt19937_64 rng(53);
-  for (std::int64_t i = 0; i < 200000 * kScale; ++i) {
+  for (std::int64_t i = 0; i < 200000 * kSweepScale; ++i) {
     const int k = static_cast<int>(rng() % 5);
     const int f = k + static_cast<int>(rng() % 2);
     std::uint64_t scale = 1;
