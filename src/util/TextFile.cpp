@@ -92,25 +92,25 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
 
 // The first NUL of `bytes`, or null. A large image is searched in pieces on the worker threads:
 // this is the first pass over a file just mapped, and making its pages present took the calling
-// thread longer than the search itself. A piece after one that holds a NUL is not searched.
+// thread longer than the search itself. A piece after a NUL already found is not searched.
 const char* FirstNul(std::string_view bytes) {
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   const std::size_t pieces = (bytes.size() + kPiece - 1) / kPiece;
   const unsigned threads = WorkerCountFor(pieces, 8);
   if (threads <= 1) return FindByte(bytes.data(), bytes.size(), '\0');
-  std::atomic<std::size_t> first{pieces};
+  std::atomic<std::size_t> first{bytes.size()};  // the offset of the first NUL found so far
   ParallelFor(pieces, threads, [&](std::size_t k) {
-    if (k > first.load(std::memory_order_relaxed)) return;
     const std::size_t begin = k * kPiece;
-    if (!FindByte(bytes.data() + begin, std::min(kPiece, bytes.size() - begin), '\0')) return;
+    if (begin > first.load(std::memory_order_relaxed)) return;
+    const char* nul = FindByte(bytes.data() + begin, std::min(kPiece, bytes.size() - begin), '\0');
+    if (!nul) return;
+    const auto at = static_cast<std::size_t>(nul - bytes.data());
     std::size_t seen = first.load(std::memory_order_relaxed);
-    while (k < seen && !first.compare_exchange_weak(seen, k, std::memory_order_relaxed)) {
+    while (at < seen && !first.compare_exchange_weak(seen, at, std::memory_order_relaxed)) {
     }
   });
-  const std::size_t k = first.load(std::memory_order_relaxed);
-  if (k == pieces) return nullptr;
-  const std::size_t begin = k * kPiece;
-  return FindByte(bytes.data() + begin, std::min(kPiece, bytes.size() - begin), '\0');
+  const std::size_t at = first.load(std::memory_order_relaxed);
+  return at < bytes.size() ? bytes.data() + at : nullptr;
 }
 
 // Cuts `bytes` at its first NUL; false when anything but NULs follows it.
