@@ -1,9 +1,12 @@
 // The ordered pipeline: every item made once and used once, in order, on the calling thread, never
 // more than the window ahead of its use, whatever the counts of items, threads and slots and
-// however the making and the using of items take their time.
+// however the making and the using of items take their time. The number of threads a run takes.
 #include "util/Parallel.h"
 
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -12,8 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/system/Process.h"
 
 namespace {
 
@@ -148,3 +154,38 @@ TEST(ParallelFor, FirstTaskOnTheCallingThreadCanStopTheItems) {
 }
 
 }  // namespace
+
+#ifdef __linux__
+// By default a run takes as many threads as the processors it may run on (taskset, a container's
+// CPU set), not as the machine has: more would only take turns on them. T418_THREADS still rules.
+// (Windows: tests/win/process_test.cpp.)
+TEST(WorkerCount, FollowsTheProcessorsTheProcessMayRunOn) {
+  const char* saved = std::getenv("T418_THREADS");
+  const std::string savedValue = saved ? saved : "";
+  unsetenv("T418_THREADS");
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<std::size_t> cpus;
+  for (std::size_t c = 0; c < static_cast<std::size_t>(CPU_SETSIZE); ++c)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  ASSERT_FALSE(cpus.empty());
+  EXPECT_EQ(platform::UsableProcessorCount(), cpus.size());
+  EXPECT_EQ(WorkerCount(), std::min<std::size_t>(cpus.size(), 16));
+  for (const std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+    if (k > cpus.size()) break;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (std::size_t i = 0; i < k; ++i) CPU_SET(cpus[cpus.size() - 1 - i], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    EXPECT_EQ(platform::UsableProcessorCount(), k);
+    EXPECT_EQ(WorkerCount(), k);
+    setenv("T418_THREADS", "5", 1);
+    EXPECT_EQ(WorkerCount(), 5u) << "T418_THREADS is taken as it stands";
+    unsetenv("T418_THREADS");
+  }
+  if (cpus.size() < 3)
+    std::printf("only %zu processors: the affinity was narrowed to fewer than 3\n", cpus.size());
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  if (saved) setenv("T418_THREADS", savedValue.c_str(), 1);
+}
+#endif

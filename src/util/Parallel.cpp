@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/system/Precision.h"
+#include "platform/system/Process.h"
 
 unsigned WorkerCount() {
   if (const char* v = std::getenv("T418_THREADS"); v && *v) {
@@ -15,7 +16,9 @@ unsigned WorkerCount() {
     const long n = std::strtol(v, &end, 10);
     if (end && *end == '\0' && n >= 1) return n > 256 ? 256u : static_cast<unsigned>(n);
   }
-  const unsigned hw = std::thread::hardware_concurrency();
+  // The processors the process may run on: more threads than those only take turns on them.
+  unsigned hw = platform::UsableProcessorCount();
+  if (hw == 0) hw = std::thread::hardware_concurrency();
   if (hw == 0) return 1;
   return hw > 16 ? 16u : hw;
 }

@@ -14,7 +14,8 @@
 #include "platform/system/Sync.h"
 
 // The number of threads to use: T418_THREADS from the environment when it is a positive number
-// (at most 256), else the hardware's thread count (at most 16), at least 1.
+// (at most 256), else the number of processors the process may run on (its affinity; at most 16),
+// at least 1.
 unsigned WorkerCount();
 
 // The threads for a job of `items` items: WorkerCount() when there are at least `fewest`, else 1

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/Locale.h"
 #include "platform/system/Precision.h"
+#include "util/Parallel.h"
 #include "util/TextFile.h"
 
 namespace {
@@ -269,6 +271,21 @@ TEST_F(WinFiles, StaleTemporariesOfTheTargetAreRemovedAndNothingElse) {
   }
   EXPECT_EQ(FilesIn(dir_), 0);
   RemoveDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"JWC_TEMP.TXT.22222222.tmp").c_str()));
+}
+
+// The default thread count follows the process's affinity mask (start /affinity), not the machine.
+TEST(WinProcess, WorkerCountFollowsTheAffinityMask) {
+  DWORD_PTR process = 0, system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+  ASSERT_NE(process, 0u);
+  EXPECT_EQ(platform::UsableProcessorCount(),
+            static_cast<unsigned>(__builtin_popcountll(static_cast<unsigned long long>(process))));
+  const DWORD_PTR one = process & (~process + 1);  // the lowest processor of the mask
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), one));
+  EXPECT_EQ(platform::UsableProcessorCount(), 1u);
+  ASSERT_EQ(_putenv_s("T418_THREADS", ""), 0);  // removes it, if it was set
+  EXPECT_EQ(WorkerCount(), 1u);
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The running process: its arguments and the path of its executable.
+// The running process: its arguments, the path of its executable and the processors it may use.
 //
 // Process_posix.cpp and Process_win32.cpp implement it; CMake picks the file. Paths and texts are
 // UTF-16; no function throws.
@@ -20,5 +20,9 @@ std::u16string ExecutablePath();
 // The command-line arguments after the program name (Windows: split from the system's command
 // line; Linux: the argv bytes as UTF-8, like paths, with U+FFFD for bytes that are not).
 std::vector<std::u16string> CommandLineArguments();
+// The number of processors the process may run on: those of its affinity (Linux: the calling
+// thread's, which taskset and a container's CPU set restrict and new threads inherit; Windows: the
+// process's mask), not every processor of the machine. 0 when the system does not say.
+unsigned UsableProcessorCount();
 
 }  // namespace platform

@@ -1,7 +1,10 @@
 // The process on Linux. Paths, the executable's name and the arguments are UTF-8: the conversions
 // use the same UTF-8 codec as the text files, so an argument naming a file reaches that file.
+#include <sched.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,21 @@ std::u16string ExecutablePath() {
 
 std::vector<std::u16string> CommandLineArguments() {
   return g_args;
+}
+
+unsigned UsableProcessorCount() {
+  // The set is sized for the processors the system has, as a fixed cpu_set_t holds only 1024.
+  for (std::size_t cpus = 1024; cpus <= (std::size_t{1} << 20); cpus *= 2) {
+    cpu_set_t* set = CPU_ALLOC(cpus);
+    if (!set) return 0;
+    const std::size_t bytes = CPU_ALLOC_SIZE(cpus);
+    const bool got = sched_getaffinity(0, bytes, set) == 0;
+    const int n = got ? CPU_COUNT_S(bytes, set) : 0;
+    CPU_FREE(set);
+    if (got) return static_cast<unsigned>(n);
+    if (errno != EINVAL) return 0;
+  }
+  return 0;
 }
 
 }  // namespace platform

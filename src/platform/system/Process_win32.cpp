@@ -54,4 +54,11 @@ std::vector<std::u16string> CommandLineArguments() {
   return g_args;
 }
 
+unsigned UsableProcessorCount() {
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
+  // A process of several processor groups reports 0 here; the caller then takes the machine's.
+  return static_cast<unsigned>(__builtin_popcountll(static_cast<unsigned long long>(process)));
+}
+
 }  // namespace platform
