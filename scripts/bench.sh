@@ -3,9 +3,11 @@
 #
 # The floor (FLOOR_SRC, by default ../shared/bench/floor.cpp beside the repository) reads a file,
 # converts and rotates every number pair and writes it back, with no record semantics: the least
-# work any rotation of the file must do. For each drawing size the three programs (t418 on one
-# thread, t418 with its default thread count, the floor) run in turn, RUNS times each, alternating,
-# so that the load of a shared machine falls on all of them alike; the table gives the medians.
+# work any rotation of the file must do. For each drawing size the programs (t418 on one thread,
+# t418 with its default thread count, the floor, and where the machine has more than four
+# processors t418 with its default thread count on four of them, by taskset) run in turn, RUNS
+# times each, alternating, so that the load of a shared machine falls on all of them alike; the
+# table gives the medians.
 # Wall time is taken around each run; user and system time and the peak resident set come from
 # GNU time. The answers of one thread and of the default are compared byte for byte.
 #
@@ -41,6 +43,10 @@ cp "$build/t418" "$work/t418"
 
 now() { date +%s%N; }
 
+# Four processors are a restriction only on a machine with more of them.
+four=
+[ "$(nproc)" -gt 4 ] && command -v taskset >/dev/null && taskset -c 0-3 true 2>/dev/null && four=1
+
 # run NAME INPUT: one timed run; appends "name size wall user sys rss" to the raw log.
 run() {
   local name=$1 input=$2 size=$3 t0 t1
@@ -50,13 +56,14 @@ run() {
       /usr/bin/time -f "%U %S %M" -o "$work/time" "$work/floor" "$input" "$work/floor_out.txt"
       t1=$(now)
       ;;
-    t418_1 | t418_default)
+    t418_1 | t418_default | t418_4cpus)
       cp "$input" "$work/JWC_TEMP.TXT"
-      local threads=()
+      local threads=() cpus=()
       [ "$name" = t418_1 ] && threads=(T418_THREADS=1)
+      [ "$name" = t418_4cpus ] && cpus=(taskset -c 0-3)
       t0=$(now)
       (cd "$work" && env "${threads[@]}" LC_ALL=C /usr/bin/time -f "%U %S %M" -o "$work/time" \
-        ./t418 30 1 </dev/null >/dev/null 2>&1)
+        "${cpus[@]}" ./t418 30 1 </dev/null >/dev/null 2>&1)
       t1=$(now)
       cp "$work/JWC_TEMP.TXT" "$work/answer_$name.txt"
       ;;
@@ -78,16 +85,19 @@ for n in $sizes; do
       1) order="t418_default floor t418_1" ;;
       2) order="floor t418_1 t418_default" ;;
     esac
+    [ -n "$four" ] && order="$order t418_4cpus"
     for p in $order; do run "$p" "$work/in_$n.txt" "$n"; done
   done
   cmp -s "$work/answer_t418_1.txt" "$work/answer_t418_default.txt" ||
     die "at $n entities the answer with one thread differs from the default one"
+  [ -z "$four" ] || cmp -s "$work/answer_t418_1.txt" "$work/answer_t418_4cpus.txt" ||
+    die "at $n entities the answer on four processors differs from the one of one thread"
   head -c 2 "$work/answer_t418_1.txt" | grep -q hd || die "at $n entities t418 gave no answer"
   rm -f "$work/in_$n.txt"
 done
 
 # Medians per program and size, then the table and the plot.
-awk -v threads="$(nproc)" '
+awk -v four="$four" '
   function median(key, k, n, i, j, t, a) {
     n = cnt[key]
     for (i = 1; i <= n; ++i) a[i] = v[key, i]
@@ -101,9 +111,9 @@ awk -v threads="$(nproc)" '
     v[k, "w", c] = $3 / 1e6; v[k, "u", c] = $4; v[k, "s", c] = $5; v[k, "m", c] = $6 / 1024
   }
   END {
-    split("t418_1 t418_default floor", progs, " ")
+    np = split(four ? "t418_1 t418_default t418_4cpus floor" : "t418_1 t418_default floor", progs, " ")
     label["t418_1"] = "t418, 1 thread"; label["t418_default"] = "t418, default threads"
-    label["floor"] = "floor"
+    label["t418_4cpus"] = "t418, default threads on 4 processors"; label["floor"] = "floor"
     print "| entities | MB | program | wall s | user s | sys s | peak RSS MiB | RSS / file | entities/s | wall / floor |" > "table.md"
     print "|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|" > "table.md"
     print "entities\tbytes\tprogram\twall\tuser\tsys\trss_mib" > "results.tsv"
@@ -111,7 +121,7 @@ awk -v threads="$(nproc)" '
       n = order[s]; mb = bytes[n] / 1e6
       fk = "floor" SUBSEP n
       fw = median(fk SUBSEP "w")
-      for (p = 1; p <= 3; ++p) {
+      for (p = 1; p <= np; ++p) {
         k = progs[p] SUBSEP n
         w = median(k SUBSEP "w"); u = median(k SUBSEP "u"); sy = median(k SUBSEP "s"); m = median(k SUBSEP "m")
         printf "| %d | %.1f | %s | %.3f | %.2f | %.2f | %.0f | %.2f | %.2fM | %.2fx |\n", n, mb, label[progs[p]], w, u, sy, m, m * 1048576 / bytes[n], n / w / 1e6, w / fw > "table.md"
@@ -122,7 +132,7 @@ awk -v threads="$(nproc)" '
 mv table.md results.tsv "$out/"
 cp "$work/raw" "$out/raw.txt"
 
-for p in t418_1 t418_default floor; do
+for p in t418_1 t418_default t418_4cpus floor; do
   awk -v p=$p '$3 == p { print $1, $4 }' "$out/results.tsv" >"$work/plot_$p"
 done
 gnuplot <<EOF
@@ -137,6 +147,7 @@ set key top left
 set grid
 plot "$work/plot_t418_1" with linespoints lw 2 title "t418, T418_THREADS=1", \
      "$work/plot_t418_default" with linespoints lw 2 title "t418, default threads", \
+     $([ -n "$four" ] && echo "\"$work/plot_t418_4cpus\" with linespoints lw 2 title \"t418, 4 processors\",") \
      "$work/plot_floor" with linespoints lw 2 title "floor"
 EOF
 
