@@ -135,6 +135,8 @@ cp "$work/raw" "$out/raw.txt"
 for p in t418_1 t418_default t418_4cpus floor; do
   awk -v p=$p '$3 == p { print $1, $4 }' "$out/results.tsv" >"$work/plot_$p"
 done
+four_line=
+[ -z "$four" ] || four_line="\"$work/plot_t418_4cpus\" with linespoints lw 2 title \"t418, 4 processors\","
 gnuplot <<EOF
 set terminal pngcairo size 800,500 noenhanced font ",10"
 set output "$out/bench.png"
@@ -147,7 +149,7 @@ set key top left
 set grid
 plot "$work/plot_t418_1" with linespoints lw 2 title "t418, T418_THREADS=1", \
      "$work/plot_t418_default" with linespoints lw 2 title "t418, default threads", \
-     $([ -n "$four" ] && echo "\"$work/plot_t418_4cpus\" with linespoints lw 2 title \"t418, 4 processors\",") \
+     $four_line \
      "$work/plot_floor" with linespoints lw 2 title "floor"
 EOF
 
