@@ -7,12 +7,11 @@
 #include "app/Rotation.h"
 #include "app/Unit1.h"
 #include "platform/system/Process.h"
+#include "util/Geometry.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 
 namespace {
-
-constexpr std::u16string_view kImagePrefix = u"^@BM";
 
 // The angle of a run: in degrees, and as the cosine and sine its points are turned with.
 struct Angle {
@@ -67,12 +66,6 @@ class Turner {
   std::size_t entries_ = 0;
 };
 
-// An angle field in degrees turned by `angle`: the sum is formed in extended precision and rounded
-// to double only as the argument of NormalizeAngle, like every other intermediate of the rotation.
-double TurnDegrees(double a, double angle) {
-  return NormalizeAngle(static_cast<double>(static_cast<Extended>(a) + angle));
-}
-
 }  // namespace
 
 RotationRequest ReadRotationArguments(const std::vector<std::u16string>& args) {
@@ -83,33 +76,14 @@ RotationRequest ReadRotationArguments(const std::vector<std::u16string>& args) {
 }
 
 double RotateRadians(double ka, double angle) {
-  const Extended pi = ExtendedPi();
-  const Extended degrees = static_cast<Extended>(ka) * 180 / pi + angle;
-  const Extended turned = NormalizeAngle(static_cast<double>(degrees));
-  return static_cast<double>(turned / 180 * pi);
+  return TurnRadians(ka, angle);
 }
 
 void RotateImageText(std::u16string& st, double angle) {
-  if (!st.starts_with(kImagePrefix)) return;
-  if (st.find(u',') == std::u16string::npos) return;
-  std::u16string name;
-  double f[6];
-  std::int32_t n7, n8, n9;
-  ParseImageText(st, name, f[0], f[1], f[2], f[3], f[4], f[5], n7, n8, n9);
-  f[5] = TurnDegrees(f[5], angle);
-  std::u16string out(kImagePrefix);
-  out += name;
-  for (double v : f) {
-    out += u',';
-    AppendFloatText(out, v);
-  }
-  if (n7 >= 0 && n8 >= 0 && n9 >= 0) {
-    for (std::int32_t v : {n7, n8, n9}) {
-      out += u',';
-      AppendIntText(out, v);
-    }
-  }
-  st = std::move(out);
+  if (!IsImageText(st)) return;
+  ImageText image = ReadImageText(st);
+  image.angle = TurnDegrees(image.angle, angle);
+  st = WriteImageText(image);
 }
 
 void RotateDrawing(TJGdata& jg, double angle, bool allGroups) {
