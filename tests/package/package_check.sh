@@ -33,18 +33,19 @@ for f in lib/cmake/t418/t418Config.cmake lib/cmake/t418/t418ConfigVersion.cmake 
          lib/libt418_exchange.a lib/libt418_frame.a; do
   [ -e "$prefix/$f" ] || { echo "FAIL: $f not installed"; cat "$tmp/install.log"; exit 1; }
 done
+if [ -z "$toolchain" ] && [ ! -x "$prefix/bin/t418-view" ]; then
+  echo "FAIL: t418-view not installed"; exit 1
+fi
+[ -e "$prefix/lib/cmake/t418/t418Tool.cmake" ] || { echo "FAIL: t418_add_tool not installed"; exit 1; }
 if [ -e "$prefix/include/t418/platform/system/PosixHooks.h" ]; then
   echo "FAIL: the POSIX test hooks were installed"; exit 1
 fi
 
-# How an outside project is configured: natively the prefix is searched; a cross toolchain
-# searches the target's root only, so the package's folder is named.
-config=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags")
-if [ -n "$toolchain" ]; then
-  config+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -Dt418_DIR="$prefix/lib/cmake/t418")
-else
-  config+=(-DCMAKE_PREFIX_PATH="$prefix")
-fi
+# How an outside project is configured, natively and cross alike: the prefix is named with
+# CMAKE_PREFIX_PATH, as docs/library.md says.
+config=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
+        -DCMAKE_PREFIX_PATH="$prefix")
+[ -z "$toolchain" ] || config+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
 project() {  # project SOURCE BINARY
   cmake -S "$1" -B "$2" "${config[@]}" >"$tmp/configure.log" 2>&1 ||
     { cat "$tmp/configure.log"; exit 1; }
@@ -65,14 +66,29 @@ if ! cmp -s "$tmp/out.txt" "$tmp/expected.txt"; then
   echo "FAIL: the consumer's answer"; od -c "$tmp/out.txt" | head; exit 1
 fi
 
-# The example tools on the frame, as their own project; natively with their end-to-end cases.
+# The example tools on the frame, as their own project made with find_package(t418) and
+# t418_add_tool alone; natively with their end-to-end cases, cross-built with the same cases run
+# under the runner. A Windows tool is a GUI program that needs no DLL of the compiler's.
 project "$src/examples" "$tmp/examples"
 if [ -z "$toolchain" ]; then
   ctest --test-dir "$tmp/examples" --output-on-failure
 else
-  for tool in t418-move t418-border; do
-    [ -f "$tmp/examples/$tool.exe" ] || { echo "FAIL: no $tool.exe built"; exit 1; }
+  objdump=$(command -v x86_64-w64-mingw32-objdump)
+  for exe in "$tmp"/examples/t418-*.exe; do
+    "$objdump" -p "$exe" | grep -q 'Subsystem.*(Windows GUI)' ||
+      { echo "FAIL: $(basename "$exe") is not a GUI program"; exit 1; }
+    if "$objdump" -p "$exe" | grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
+      echo "FAIL: $(basename "$exe") needs the compiler's DLLs"; exit 1
+    fi
   done
+  failed=0
+  while IFS='|' read -r name tool _; do
+    if ! T418_RUNNER="$runner" bash "$src/examples/tests/run_example.sh" \
+        "$tmp/examples/$tool.exe" "$name" >"$tmp/case.log" 2>&1; then
+      echo "FAIL: example case $name under the runner"; cat "$tmp/case.log"; failed=1
+    fi
+  done < <(grep -v '^#' "$src/examples/tests/cases.txt")
+  [ "$failed" = 0 ] || exit 1
 fi
 
 echo "package: installed, found and used from outside the tree"
