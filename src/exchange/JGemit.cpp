@@ -314,39 +314,9 @@ struct JGEmitter {
   // from the true state, any range that started from another; so the lines are those of one walk
   // from the first entry to the last, whatever the number of threads.
 
-  // What the attribute commands keep between lines: the value last written and the force flag of
-  // each family.
-  struct OutputState {
-    bool fLGrp, fLay, fCol, fLtp, fWid, fMjs, fMbs, fFont, fPCol, fSCol;
-    std::int32_t lgrp, lay, col, ltp, wid, mjs, mjsC, mbs, ptCol, slCol;
-    double mjsW, mjsH, mjsD;
-    std::u16string font;
-
-    static OutputState Of(const TJGdata& g) {
-      return {g.w_FlgLGrp, g.w_FlgLay,  g.w_FlgCol,  g.w_FlgLtp,  g.w_FlgWid, g.w_FlgMjs,
-              g.w_FlgMbs,  g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol, g.w_LGrp,   g.w_Lay,
-              g.w_Col,     g.w_Ltp,     g.w_Wid,     g.w_Mjs,     g.w_MjsC,   g.w_Mbs,
-              g.w_PtCol,   g.w_SlCol,   g.w_MjsW,    g.w_MjsH,    g.w_MjsD,   g.w_Font};
-    }
-    void To(TJGdata& g) const {
-      g.w_FlgLGrp = fLGrp, g.w_FlgLay = fLay, g.w_FlgCol = fCol, g.w_FlgLtp = fLtp;
-      g.w_FlgWid = fWid, g.w_FlgMjs = fMjs, g.w_FlgMbs = fMbs, g.w_FlgFont = fFont;
-      g.w_FlgPCol = fPCol, g.w_FlgSCol = fSCol;
-      g.w_LGrp = lgrp, g.w_Lay = lay, g.w_Col = col, g.w_Ltp = ltp, g.w_Wid = wid, g.w_Mjs = mjs;
-      g.w_MjsC = mjsC, g.w_Mbs = mbs, g.w_PtCol = ptCol, g.w_SlCol = slCol;
-      g.w_MjsW = mjsW, g.w_MjsH = mjsH, g.w_MjsD = mjsD, g.w_Font = font;
-    }
-    // Equal states write equal lines; sizes are compared by their bits.
-    bool operator==(const OutputState& o) const {
-      const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-      return fLGrp == o.fLGrp && fLay == o.fLay && fCol == o.fCol && fLtp == o.fLtp &&
-             fWid == o.fWid && fMjs == o.fMjs && fMbs == o.fMbs && fFont == o.fFont &&
-             fPCol == o.fPCol && fSCol == o.fSCol && lgrp == o.lgrp && lay == o.lay &&
-             col == o.col && ltp == o.ltp && wid == o.wid && mjs == o.mjs && mjsC == o.mjsC &&
-             mbs == o.mbs && ptCol == o.ptCol && slCol == o.slCol && bits(mjsW) == bits(o.mjsW) &&
-             bits(mjsH) == bits(o.mjsH) && bits(mjsD) == bits(o.mjsD) && font == o.font;
-    }
-  };
+  // What the attribute commands keep between lines (TJGdata::OutputState): the value last written
+  // and the force flag of each family. Equal states write equal lines.
+  using OutputState = TJGdata::OutputState;
 
   // An output store for one range: the settings the attribute commands read, from `g`.
   static void CopySettings(const TJGdata& g, TJGdata& out) {
@@ -459,23 +429,23 @@ struct JGEmitter {
       OutputState start, end;
     };
     std::vector<std::unique_ptr<Range>> rs(ranges);
-    const OutputState first = OutputState::Of(g);
+    const OutputState first = g.w_;
     bool go = true;
     ParallelFor(
         ranges, threads,
         [&](std::size_t k) {
           auto r = std::make_unique<Range>();
           CopySettings(g, r->out);
-          first.To(r->out);
+          r->out.w_ = first;
           const auto begin = static_cast<std::int32_t>(k) * per, end = std::min(n, begin + per);
           if (k > 0) {
             Walk(g, r->out, LeadIn(g, r->out, begin, o), begin, o);
             r->out.t_MemN = 0;
             r->out.t_Mem.clear();
           }
-          r->start = OutputState::Of(r->out);
+          r->start = r->out.w_;
           Walk(g, r->out, begin, end, o);
-          r->end = OutputState::Of(r->out);
+          r->end = r->out.w_;
           rs[k] = std::move(r);
         },
         [&] { return go = poll(); });
@@ -487,10 +457,10 @@ struct JGEmitter {
       if (r.start == rs[k - 1]->end) continue;
       r.out.t_MemN = 0;
       r.out.t_Mem.clear();
-      rs[k - 1]->end.To(r.out);
+      r.out.w_ = rs[k - 1]->end;
       const auto begin = static_cast<std::int32_t>(k) * per;
       Walk(g, r.out, begin, std::min(n, begin + per), o);
-      r.end = OutputState::Of(r.out);
+      r.end = r.out.w_;
     }
     bool fixed = false;
     for (std::size_t k = 0; k < ranges; ++k) {
@@ -506,7 +476,7 @@ struct JGEmitter {
       g.t_Mem.Append(std::move(out.t_Mem));
       g.t_MemN += out.t_MemN;
     }
-    rs[ranges - 1]->end.To(g);
+    g.w_ = rs[ranges - 1]->end;
     return true;
   }
 };

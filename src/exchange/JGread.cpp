@@ -121,50 +121,50 @@ struct JGReader {
 
   static void LayerGroup(TJGdata& g, const Fields& f) {
     const std::int32_t n = HexDigitAt(f[0]);
-    Take(g.w_FlgLGrp, g.CurLGrp, g.w_LGrp, n);
+    Take(g.w_.FlgLGrp, g.CurLGrp, g.w_.LGrp, n);
     if (f.Count() >= 2) g.LGrpStat[static_cast<std::size_t>(n)] = Int(f, 1);
-    g.w_CrvFl = false;
+    g.r_.CrvFl = false;
   }
 
   static void Layer(TJGdata& g, const Fields& f) {
     const std::int32_t n = HexDigitAt(f[0]);
-    Take(g.w_FlgLay, g.CurLay, g.w_Lay, n);
-    const auto i = static_cast<std::size_t>(LayerIndex(g.w_LGrp, n));
+    Take(g.w_.FlgLay, g.CurLay, g.w_.Lay, n);
+    const auto i = static_cast<std::size_t>(LayerIndex(g.w_.LGrp, n));
     if (f.Count() >= 2 && i < g.LayStat.size()) g.LayStat[i] = Int(f, 1);
-    g.w_CrvFl = false;
+    g.r_.CrvFl = false;
   }
 
   static void Colour(TJGdata& g, const Fields& f) {
     const std::int32_t n = TextToInt(f[0].substr(2));
-    Take(g.w_FlgCol, g.CurCol, g.w_Col, n);
-    if (n == jww::kRgbColour && f.Count() >= 2) g.w_SlCol = Int(f, 1);
-    g.w_CrvFl = false;
+    Take(g.w_.FlgCol, g.CurCol, g.w_.Col, n);
+    if (n == jww::kRgbColour && f.Count() >= 2) g.w_.SlCol = Int(f, 1);
+    g.r_.CrvFl = false;
   }
 
   static void LineType(TJGdata& g, const Fields& f) {
     const std::int32_t n = TextToInt(f[0].substr(2));
-    Take(g.w_FlgLtp, g.CurLtp, g.w_Ltp, n);
-    g.w_CrvFl = false;
+    Take(g.w_.FlgLtp, g.CurLtp, g.w_.Ltp, n);
+    g.r_.CrvFl = false;
   }
 
   static void Width(TJGdata& g, const Fields& f) {
     const std::int32_t n = TextToInt(f[0].substr(2));
-    Take(g.w_FlgWid, g.CurWid, g.w_Wid, n);
+    Take(g.w_.FlgWid, g.CurWid, g.w_.Wid, n);
     g.WidF = true;
-    g.w_CrvFl = false;
+    g.r_.CrvFl = false;
   }
 
   static void Font(TJGdata& g, const Fields& f) {
     const View s = f[0].substr(3);
     if (g.CurFont.empty()) g.CurFont.assign(s);
-    g.w_Font.assign(s);
-    g.w_CrvFl = false;
+    g.w_.Font.assign(s);
+    g.r_.CrvFl = false;
   }
 
   static void TextType(TJGdata& g, const Fields& f) {
     const std::int32_t n = TextToInt(f[0].substr(2));
     const bool sizes = n == 0 && f.Count() >= 5;
-    if (g.w_FlgMjs) {
+    if (g.w_.FlgMjs) {
       g.CurMjs = n;
       if (sizes) {
         g.CurMjsW = Flt(f, 1);
@@ -172,29 +172,29 @@ struct JGReader {
         g.CurMjsD = Flt(f, 3);
         g.CurMjsC = Int(f, 4);
       }
-      g.w_FlgMjs = false;
+      g.w_.FlgMjs = false;
     }
-    g.w_Mjs = n;
+    g.w_.Mjs = n;
     if (sizes) {
-      g.w_MjsW = Flt(f, 1);
-      g.w_MjsH = Flt(f, 2);
-      g.w_MjsD = Flt(f, 3);
-      g.w_MjsC = Int(f, 4);
+      g.w_.MjsW = Flt(f, 1);
+      g.w_.MjsH = Flt(f, 2);
+      g.w_.MjsD = Flt(f, 3);
+      g.w_.MjsC = Int(f, 4);
     }
-    g.w_CrvFl = false;
+    g.r_.CrvFl = false;
   }
 
   static void TextCc(TJGdata& g, const Fields& f) {
     const View f0 = f[0];
     std::int32_t n = 0;
     if (f0.size() >= 3 && f0[2] >= u'0' && f0[2] <= u'8') n = f0[2] - u'0';
-    g.w_Mbs = n;
-    g.w_CrvFl = false;
+    g.w_.Mbs = n;
+    g.r_.CrvFl = false;
   }
 
   static void PointColour(TJGdata& g, const Fields& f) {
-    g.w_PtCol = TextToInt(f[0].substr(2));
-    g.w_CrvFl = false;
+    g.w_.PtCol = TextToInt(f[0].substr(2));
+    g.r_.CrvFl = false;
   }
 
   // --- indicated points --------------------------------------------------------------------------
@@ -229,7 +229,7 @@ struct JGReader {
       if (p != View::npos) length = static_cast<std::ptrdiff_t>(p) - 3;
     }
     // A "-" is not recognised here: it stays in the number, which then reads as 0.
-    g.w_IPNo = length < 1 ? 0 : TextToInt(f0.substr(3, static_cast<std::size_t>(length)));
+    g.r_.IPNo = length < 1 ? 0 : TextToInt(f0.substr(3, static_cast<std::size_t>(length)));
   }
 
   // --- entity records ----------------------------------------------------------------------------
@@ -243,10 +243,10 @@ struct JGReader {
 
   // The attribute bits and the indicated point belong to one entity; grouping ends with it.
   static void ClearOneShot(TJGdata& g) {
-    g.w_Attr = 0;
-    g.w_IPNo = 0;
-    g.w_CrvFl = false;
-    g.w_DimFl = false;
+    g.r_.Attr = 0;
+    g.r_.IPNo = 0;
+    g.r_.CrvFl = false;
+    g.r_.DimFl = false;
   }
 
   static void Circle(TJGdata& g, const Fields& f) {
@@ -277,7 +277,7 @@ struct JGReader {
     t.y1 = Flt(f, 2);
     t.x2 = Flt(f, 3);
     t.y2 = Flt(f, 4);
-    t.fo = g.w_Font;
+    t.fo = g.w_.Font;
     t.st.assign(f[5]);
   }
 
@@ -300,7 +300,7 @@ struct JGReader {
     TJwwEntPnt& e = NewEntityOf<jww::kPoint>(g);
     e.px = Flt(f, 1);
     e.py = Flt(f, 2);
-    e.att.Col = g.w_PtCol;
+    e.att.Col = g.w_.PtCol;
     ClearOneShot(g);
   }
 
@@ -308,7 +308,7 @@ struct JGReader {
     TJwwEntMark& e = NewEntityOf<jww::kMark>(g);
     e.px = Flt(f, 1);
     e.py = Flt(f, 2);
-    e.att.Col = g.w_PtCol;
+    e.att.Col = g.w_.PtCol;
     e.bai = Flt(f, 3);
     e.ang = Flt(f, 4);
     e.cod = Int(f, 5);
@@ -325,7 +325,7 @@ struct JGReader {
 
   static void Solid2(TJGdata& g, Pt a, Pt b) {
     TJwwEntSld2& e = NewEntityOf<jww::kSolid2>(g);
-    e.Color = g.w_SlCol;
+    e.Color = g.w_.SlCol;
     e.x1 = a.x;
     e.y1 = a.y;
     e.x2 = b.x;
@@ -335,7 +335,7 @@ struct JGReader {
 
   static void Solid3(TJGdata& g, Pt a, Pt b, Pt c) {
     TJwwEntSld3& e = NewEntityOf<jww::kSolid3>(g);
-    e.Color = g.w_SlCol;
+    e.Color = g.w_.SlCol;
     e.x1 = a.x;
     e.y1 = a.y;
     e.x2 = b.x;
@@ -347,7 +347,7 @@ struct JGReader {
 
   static void Solid4(TJGdata& g, Pt a, Pt b, Pt c, Pt d) {
     TJwwEntSld4& e = NewEntityOf<jww::kSolid4>(g);
-    e.Color = g.w_SlCol;
+    e.Color = g.w_.SlCol;
     e.x1 = a.x;
     e.y1 = a.y;
     e.x2 = b.x;
@@ -379,7 +379,7 @@ struct JGReader {
 
   template <class T>
   static void FillCircularSolid(TJGdata& g, T& e, const Fields& f) {
-    e.Color = g.w_SlCol;
+    e.Color = g.w_.SlCol;
     e.cx = Flt(f, 1);
     e.cy = Flt(f, 2);
     e.cr = Flt(f, 3);
@@ -408,19 +408,19 @@ struct JGReader {
   // Four numbers. Lines keep the polyline and a pending dimension; only the one-shot attributes go.
   static void Line(TJGdata& g, const Fields& f) {
     TJwwEntLine* e = &g.EntSunLine;
-    if (g.w_DimFl) {
+    if (g.r_.DimFl) {
       g.GetCurAttr(e->att);
       e->CrvNo = 0;
     } else {
       e = &NewEntityOf<jww::kLine>(g);
-      e->CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
+      e->CrvNo = g.r_.CrvFl ? g.r_.CrvNo : 0;
     }
     e->x1 = Flt(f, 0);
     e->y1 = Flt(f, 1);
     e->x2 = Flt(f, 2);
     e->y2 = Flt(f, 3);
-    g.w_Attr = 0;
-    g.w_IPNo = 0;
+    g.r_.Attr = 0;
+    g.r_.IPNo = 0;
   }
 
   // --- the keyword table -------------------------------------------------------------------------
@@ -448,31 +448,31 @@ struct JGReader {
     g.AreaY2 = Flt(f, 4);
   }
   static void Bz(TJGdata& g, const Fields&) { g.Zusun = true; }
-  static void Lgn(TJGdata& g, const Fields& f) { Name(g.LGrpName, g.w_LGrp, f); }
+  static void Lgn(TJGdata& g, const Fields& f) { Name(g.LGrpName, g.w_.LGrp, f); }
   static void Lyn(TJGdata& g, const Fields& f) {
-    Name(g.LayName, LayerIndex(g.w_LGrp, g.w_Lay), f);
+    Name(g.LayName, LayerIndex(g.w_.LGrp, g.w_.Lay), f);
   }
   template <int bit>
   static void Flag(TJGdata& g, const Fields&) {
-    g.w_Attr |= 1 << bit;
+    g.r_.Attr |= 1 << bit;
   }
   static void Pl(TJGdata& g, const Fields&) {
-    ++g.w_CrvNo;
-    g.w_CrvFl = true;
-    g.w_DimFl = false;
+    ++g.r_.CrvNo;
+    g.r_.CrvFl = true;
+    g.r_.DimFl = false;
   }
   static void Msg(TJGdata& g, const Fields&) {
-    g.w_DimFl = true;
-    g.w_CrvFl = false;
+    g.r_.DimFl = true;
+    g.r_.CrvFl = false;
   }
   static void Hash(TJGdata& g, const Fields&) {
-    g.w_CrvFl = false;
-    g.w_DimFl = false;
+    g.r_.CrvFl = false;
+    g.r_.DimFl = false;
   }
   // "cs" is the text of a pending dimension after "msg", else a text of kind 2.
   template <std::int32_t kind>
   static void TextRow(TJGdata& g, const Fields& f) {
-    if (kind == 2 && g.w_DimFl) return Dimension(g, f);
+    if (kind == 2 && g.r_.DimFl) return Dimension(g, f);
     Text(g, f, kind);
   }
 };

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -151,6 +152,20 @@ struct TJwwPLine {
 struct TJwwMojisyu {
   double W = 0.0, H = 0.0, D = 0.0;
   std::int32_t C = 0;
+};
+
+// A number of the writer's state, compared by its bits: states that compare equal keep the same
+// values (a NaN equals itself, -0 differs from 0). Reads and assigns as a double.
+struct TJwwStateReal {
+  double value;
+  operator double() const { return value; }
+  TJwwStateReal& operator=(double v) {
+    value = v;
+    return *this;
+  }
+  friend bool operator==(TJwwStateReal a, TJwwStateReal b) {
+    return std::bit_cast<std::uint64_t>(a.value) == std::bit_cast<std::uint64_t>(b.value);
+  }
 };
 
 class TJGdata {
@@ -514,8 +529,8 @@ class TJGdata {
   void AddEntNo(std::int32_t kind, std::int32_t index);
   void GetCurAttr(TJwwEntAttr& att) const;
   // The text type, sizes, "cc" value and colour a new text takes from the current state: a
-  // numbered type (1..10) its sizes and colour from Mojisyu, any other the free sizes w_MjsW.. and
-  // w_MjsC. Read and appended texts alike.
+  // numbered type (1..10) its sizes and colour from Mojisyu, any other the free sizes w_.MjsW.. and
+  // w_.MjsC. Read and appended texts alike.
   void GetCurTextStyle(TJwwEntText& t) const;
   std::int32_t ToJwwCol(std::int32_t n) const;
   // The arguments of S_Mjs / A_Mjs made valid: mode 1 maps the colour; a type outside 0..10
@@ -526,24 +541,38 @@ class TJGdata {
   static std::int32_t ColToRGB(std::int32_t col);
 
   // --- reading and writing state -----------------------------------------------------------------
-  // While reading: first-occurrence flags (the first six) and the attributes of the records being
-  // read. After S_Init: one force flag per attribute family and the value last written.
-  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
-       w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-  std::int32_t w_IPNo = 0;
-  std::int32_t w_LGrp = 0, w_Lay = 0;
-  std::int32_t w_Col = 1, w_Ltp = 1, w_Wid = 0;
-  std::int32_t w_Mjs = 1;
-  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-  std::int32_t w_MjsC = 1;
-  std::int32_t w_Mbs = 0;
-  std::u16string w_Font;
-  std::int32_t w_Attr = 0;
-  std::int32_t w_CrvNo = 0;
-  bool w_CrvFl = false;
-  bool w_DimFl = false;
-  std::int32_t w_PtCol = 1;
-  std::int32_t w_SlCol = 0;
+  // What the attribute commands keep between lines: per attribute family its force flag and the
+  // value last written (S_Init sets them to these defaults; the A_ setters store the values). The
+  // reader takes the attributes of the records it reads into the same values, and the first record
+  // of the first six families also fixes the host's current value while its flag is still set.
+  struct OutputState {
+    bool FlgLGrp = true, FlgLay = true, FlgCol = true, FlgLtp = true, FlgWid = true, FlgMjs = true,
+         FlgMbs = true, FlgFont = true, FlgPCol = true, FlgSCol = true;
+    std::int32_t LGrp = 0, Lay = 0;
+    std::int32_t Col = 1, Ltp = 1, Wid = 0;
+    std::int32_t Mjs = 1;
+    TJwwStateReal MjsW{2.0}, MjsH{2.0}, MjsD{0.0};
+    std::int32_t MjsC = 1;
+    std::int32_t Mbs = 0;
+    std::u16string Font = jww::kDefaultFont;
+    std::int32_t PtCol = 1;
+    std::int32_t SlCol = 0;
+    // Equal states write equal lines from here on and leave equal states.
+    bool operator==(const OutputState&) const = default;
+  };
+  OutputState w_;
+  // What only the reader keeps between records: the one-shot attributes of the next entity (its
+  // indicated point and flags, which the A_ setters set too), the polyline number and whether a
+  // polyline or a dimension is open.
+  struct ReadingState {
+    std::int32_t IPNo = 0;
+    std::int32_t Attr = 0;
+    std::int32_t CrvNo = 0;
+    bool CrvFl = false;
+    bool DimFl = false;
+    bool operator==(const ReadingState&) const = default;
+  };
+  ReadingState r_;
 
   // The reader's scratch: the fields of the line being read, end to end (JGread.cpp).
   std::u16string w_FieldBuf;
