@@ -294,6 +294,12 @@ TEST(RoundTrip, WalkOnThreadsWritesTheLinesOfOneWalk) {
                      g.S_EntAll(-1, -1, 2, -1, -1, -1, -1, 0);
                    }});
   cases.push_back({"a point far behind", farPoint, all(-1, -1, 0)});
+  // A count the caller set below 0: the first lines of the walk all become entry 0.
+  cases.push_back({"a count below 0", varied(5), [](TJGdata& g) {
+                     g.S_Init();
+                     g.t_MemN = -3;
+                     g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+                   }});
   for (int poll : {1, 2, 3}) {
     cases.push_back({"Escape", varied(7), [poll](TJGdata& g) {
                        int calls = 0;

@@ -410,10 +410,13 @@ struct JGEmitter {
   // S_EntAll's walk over entries 0 .. n - 1 on worker threads, while the calling thread runs
   // poll(), the walk's Escape polls: they cost a call into the system each, which takes
   // microseconds under some systems. False, having neither polled nor written, when the drawing
-  // is too small for threads to pay. True once poll() has run: when it gave false (Escape), having
-  // written nothing; else the walk is written.
+  // is too small for threads to pay or the caller's count is below 0. True once poll() has run:
+  // when it gave false (Escape), having written nothing; else the walk is written.
   static bool WalkOnThreads(TJGdata& g, std::int32_t n, const Overrides& o,
                             const std::function<bool()>& poll) {
+    // A count below 0 (set by the caller) makes the first lines overwrite entry 0 one after
+    // another; the serial walk writes them so.
+    if (g.t_MemN < 0) return false;
     const unsigned threads = WorkerCountFor(static_cast<std::size_t>(n), kThreadEntries);
     if (threads <= 1) return false;
     // Small ranges where the threshold was lowered (the tests run small drawings so).
@@ -468,7 +471,7 @@ struct JGEmitter {
       if (out.t_MemN == 0) continue;
       if (!fixed) {
         // The first line of the walk fits the buffer to its count, as SendMem does.
-        const auto at = static_cast<std::size_t>(std::max(g.t_MemN, std::int32_t{0}));
+        const auto at = static_cast<std::size_t>(g.t_MemN);
         g.t_Mem.truncate(at);
         while (g.t_Mem.size() < at) g.t_Mem.push_back(u"");
         fixed = true;

@@ -334,12 +334,16 @@ class TJGdata {
   // free-size text.
   // S_EntAll writes "bz" when Zusun, then every entity in drawing order (block insertions and
   // unknown kind codes write nothing; an order entry naming no valid record is skipped), then
-  // S_LGrp(CurLGrp) and S_Lay(CurLay). Escape is polled at entries 0, 100, 200, ...; when it is
-  // down the buffer is emptied (StopJwwGaibu) and only the two closing commands follow. A large
-  // drawing is written on worker threads (util/Parallel.h), with the same lines and output state;
-  // the tables are then read from several threads at once and must not change meanwhile.
-  // S_EntAllp does the same but holds back the lines of curves (CrvNo > 0) and writes them last,
-  // one "pl" ... "#" block per curve number from 1 upwards, polling Escape once per curve number.
+  // S_LGrp(CurLGrp) and S_Lay(CurLay). Escape is polled once for each of the entries 0, 100,
+  // 200, ..., and all of these polls are taken before the walk writes any entity (on worker
+  // threads, while the workers write into buffers of their own): when the poll for entry i finds
+  // it down, the entries before i are still walked (they decide what the closing commands
+  // repeat), then the buffer is emptied (StopJwwGaibu) and only the two closing commands follow.
+  // A large drawing is written on worker threads (util/Parallel.h), with the same lines and
+  // output state; the tables are then read from several threads at once and must not change
+  // meanwhile. S_EntAllp does the same but holds back the lines of curves (CrvNo > 0) and writes
+  // them last, one "pl" ... "#" block per curve number from 1 upwards; it polls during its walk,
+  // right before the entries 0, 100, 200, ... of the first pass and before each curve number.
   // S_Init must have run before either.
   void S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
                 std::int32_t a6, std::int32_t a7, std::int32_t a8);
