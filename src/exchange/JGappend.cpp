@@ -12,6 +12,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwRules.h"
+#include "exchange/internal/NewEntity.h"
 #include "util/MyFunc.h"
 
 namespace {

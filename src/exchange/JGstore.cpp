@@ -4,6 +4,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwRules.h"
+#include "exchange/internal/NewEntity.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) {
 
 void TJGdata::AddEntNo(std::int32_t kind, std::int32_t index) {
   ++EntN;
-  GrowTable(EntNo, EntN);
+  jww::internal::GrowTable(EntNo, EntN);
   EntNo[static_cast<std::size_t>(EntN - 1)] = TJwwEntNo{kind, index};
 }
 

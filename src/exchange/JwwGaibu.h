@@ -26,8 +26,8 @@
 // appenders add one entity with that state as its attributes, exactly when the matching entity
 // command would write it. JwwRules.h holds the shared rules.
 //
-// The methods are defined by concern: JGstore.cpp (store, output buffer), JGread.cpp (reading,
-// saving), JGattr.cpp (attribute commands), JGentity.cpp (entity commands), JGemit.cpp
+// The methods are defined by concern: JGstore.cpp (store, output buffer), JGread.cpp (reading),
+// JGsave.cpp (saving), JGattr.cpp (attribute commands), JGentity.cpp (entity commands), JGemit.cpp
 // (re-emission), JGappend.cpp (appending).
 #pragma once
 
@@ -182,7 +182,7 @@ class TJGdata {
   void DataFree();
   static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
 
-  // --- exchange file and output buffer (JGread.cpp) ----------------------------------------------
+  // --- exchange file and output buffer (JGread.cpp, JGsave.cpp, JGstore.cpp) ---------------------
   // Empties the output buffer; saving it then writes "hq".
   void StopJwwGaibu();
   // Reads `fn` into the store (appending to what is there). A missing file reads nothing and gives
@@ -512,24 +512,9 @@ class TJGdata {
 
   // The append protocol shared by the reader and the appenders: drawing-order entry, count + 1,
   // growth in blocks, a zeroed record with the current attributes. Returns the new record.
+  // Defined in exchange/internal/NewEntity.h.
   template <class T>
-  T& NewEntity(std::int32_t kind, std::int32_t& count, std::vector<T>& table) {
-    AddEntNo(kind, count);
-    ++count;
-    GrowTable(table, count);
-    // The cache lines of the entries a few appends on are fetched now, for writing: a table's
-    // entries follow each other, but those of the fifteen tables interleave.
-    if (const std::size_t ahead = static_cast<std::size_t>(count) + 3; ahead < table.size())
-      __builtin_prefetch(&table[ahead], 1);
-    T& e = table[static_cast<std::size_t>(count - 1)];
-    e = T{};
-    GetCurAttr(e.att);
-    return e;
-  }
-  template <class T>
-  static void GrowTable(std::vector<T>& table, std::int32_t count) {
-    if (count % jww::kBlock == 1) table.resize(static_cast<std::size_t>(count) + jww::kBlock - 1);
-  }
+  T& NewEntity(std::int32_t kind, std::int32_t& count, std::vector<T>& table);
   void AddEntNo(std::int32_t kind, std::int32_t index);
   void GetCurAttr(TJwwEntAttr& att) const;
   // The text type, sizes, "cc" value and colour a new text takes from the current state: a

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/internal/NewEntity.h"
 
 struct TJGdataProbe {
 #define T418_PROBE(type, name, field) \
