@@ -260,7 +260,30 @@ TEST(RoundTrip, WalkOnThreadsWritesTheLinesOfOneWalk) {
     for (int i = 0; i < 70000; ++i) g.A_Line(i, 0, i, 1);
     g.A_Ten(1, 1);
   };
+  // A text, more entries than a range looks back for, then a text of the same style: the ranges
+  // after the look-back start from the state before the walk, which differs from the true one only
+  // in the font (or only in the free text depth), so only that field tells them apart.
+  const auto farText = [](double md, const char16_t* font) {
+    return [=](TJGdata& g) {
+      g.A_Font(font);
+      g.A_Mjs(md == 0.0 ? 1 : 0, 2.0, 2.0, md, 1, 0);
+      g.A_Text(1, 0, 0, 1, 0, u"a");
+      for (int i = 0; i < 70000; ++i) g.A_Line(i, 0, i, 1);
+      g.A_Text(1, 1, 1, 1, 0, u"b");
+    };
+  };
+  const auto fromStyle = [](double md, const char16_t* font) {
+    return [=](TJGdata& g) {
+      g.S_Init();
+      g.S_Mjs(md == 0.0 ? 1 : 0, 2.0, 2.0, 0.5, 1, 0);
+      g.S_Mbs(0);
+      g.S_Font(font);
+      g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    };
+  };
   std::vector<Case> cases;
+  cases.push_back({"a font far behind", farText(0.0, u"F1"), fromStyle(0.0, u"F0")});
+  cases.push_back({"a text depth far behind", farText(1.0, u"F1"), fromStyle(1.0, u"F1")});
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     cases.push_back({"plain", varied(seed), all(-1, -1, 0)});
     cases.push_back({"text colour and RGB solid overrides", varied(seed), all(10, 4, 0x00AB12)});
@@ -271,6 +294,12 @@ TEST(RoundTrip, WalkOnThreadsWritesTheLinesOfOneWalk) {
                      g.S_EntAll(-1, -1, 2, -1, -1, -1, -1, 0);
                    }});
   cases.push_back({"a point far behind", farPoint, all(-1, -1, 0)});
+  // A count the caller set below 0: the first lines of the walk all become entry 0.
+  cases.push_back({"a count below 0", varied(5), [](TJGdata& g) {
+                     g.S_Init();
+                     g.t_MemN = -3;
+                     g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+                   }});
   for (int poll : {1, 2, 3}) {
     cases.push_back({"Escape", varied(7), [poll](TJGdata& g) {
                        int calls = 0;

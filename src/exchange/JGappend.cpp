@@ -12,6 +12,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwRules.h"
+#include "exchange/internal/NewEntity.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -70,68 +71,68 @@ std::int32_t TJGdata::ColToRGB(std::int32_t col) {
 }
 
 void TJGdata::A_LGrp(std::int32_t lgrp) {
-  w_LGrp = lgrp;
+  w_.LGrp = lgrp;
 }
 
 void TJGdata::A_Lay(std::int32_t lay) {
-  w_Lay = lay;
+  w_.Lay = lay;
 }
 
 void TJGdata::A_Col(std::int32_t col, std::int32_t mode) {
   if (mode == 1) col = ToJwwCol(col);
-  w_Col = col;
+  w_.Col = col;
   aCol = ColToRGB(col);
 }
 
 void TJGdata::A_Ltp(std::int32_t ltp, std::int32_t mode) {
   if (mode == 1) ltp = ToJwwLtp(ltp);
-  w_Ltp = ltp;
+  w_.Ltp = ltp;
 }
 
 void TJGdata::A_Wid(std::int32_t wid) {
   // Unlike S_Wid this does not depend on WidF: the width belongs to the entity, not to the answer.
-  w_Wid = jww::WidthValue(wid, CurWid);
+  w_.Wid = jww::WidthValue(wid, CurWid);
 }
 
 void TJGdata::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
                     std::int32_t mode) {
   NormaliseMjs(mjs, mw, mh, md, col, mode);
   // All five are stored whatever the type, so a later switch to type 0 finds these sizes.
-  w_MjsW = mw;
-  w_MjsH = mh;
-  w_MjsD = md;
-  w_MjsC = col;
-  w_Mjs = mjs;
+  w_.MjsW = mw;
+  w_.MjsH = mh;
+  w_.MjsD = md;
+  w_.MjsC = col;
+  w_.Mjs = mjs;
   aCol = ColToRGB(col);
 }
 
 void TJGdata::A_Mbs(std::int32_t mbs) {
-  w_Mbs = jww::MbsValue(mbs);
+  w_.Mbs = jww::MbsValue(mbs);
 }
 
 void TJGdata::A_Font(const std::u16string& fnt) {
-  w_Font = jww::FontValue(fnt, CurFont);
+  w_.Font = jww::FontValue(fnt, CurFont);
 }
 
 void TJGdata::A_PCol(std::int32_t col, std::int32_t mode) {
   if (mode == 1) col = ToJwwCol(col);
-  w_PtCol = col;
+  w_.PtCol = col;
   aCol = ColToRGB(col);
 }
 
 void TJGdata::A_SCol(std::int32_t col) {
-  w_SlCol = jww::SolidColourValue(col);
-  aSCol = w_SlCol;
+  w_.SlCol = jww::SolidColourValue(col);
+  aSCol = w_.SlCol;
 }
 
 void TJGdata::A_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
-  w_SlCol = jww::SolidRGBValue(r, g, b);
-  aSCol = w_SlCol;
+  w_.SlCol = jww::SolidRGBValue(r, g, b);
+  aSCol = w_.SlCol;
 }
 
 void TJGdata::A_Attr(std::int32_t att) {
   // The bits as the reader collects "z1" to "z5"; other bits are dropped.
-  w_Attr = jww::AttrBits(att);
+  r_.Attr = jww::AttrBits(att);
 }
 
 // --- appenders with the current attributes -------------------------------------------------------
@@ -147,14 +148,14 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Ten(double ax, double ay) {
   TJwwEntPnt& e = NewEntity(jww::kPoint, EntPntN, EntPnt);
-  e.att.Col = w_PtCol;
+  e.att.Col = w_.PtCol;
   e.px = ax;
   e.py = ay;
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, std::int32_t acod) {
   TJwwEntMark& e = NewEntity(jww::kMark, EntMarkN, EntMark);
-  e.att.Col = w_PtCol;
+  e.att.Col = w_.PtCol;
   e.px = ax;
   e.py = ay;
   e.bai = jww::MarkScale(abai);
@@ -193,7 +194,7 @@ void TJGdata::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, doubl
   e.y1 = ay1;
   e.x2 = ax2;
   e.y2 = ay2;
-  e.fo = w_Font;
+  e.fo = w_.Font;
   e.st = am;  // unstripped: the blanks are part of the text
 }
 
@@ -216,14 +217,14 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   e.txt.y1 = ty1;
   e.txt.x2 = tx2;
   e.txt.y2 = ty2;
-  e.txt.fo = w_Font;
+  e.txt.fo = w_.Font;
   e.txt.st = std::move(text);
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
   if (!jww::SegmentAccepted(ax1, ay1, ax2, ay2)) return;
   TJwwEntSld2& e = NewEntity(jww::kSolid2, EntSld2N, EntSld2);
-  e.Color = w_SlCol;
+  e.Color = w_.SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -233,7 +234,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
   if (!jww::TriangleAccepted(ax1, ay1, ax2, ay2, ax3, ay3)) return;
   TJwwEntSld3& e = NewEntity(jww::kSolid3, EntSld3N, EntSld3);
-  e.Color = w_SlCol;
+  e.Color = w_.SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -254,7 +255,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     return A_Solid3(xs[a], ys[a], xs[b], ys[b], xs[c], ys[c]);
   }
   TJwwEntSld4& e = NewEntity(jww::kSolid4, EntSld4N, EntSld4);
-  e.Color = w_SlCol;
+  e.Color = w_.SlCol;
   e.x1 = ax1;
   e.y1 = ay1;
   e.x2 = ax2;
@@ -269,7 +270,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
                        double ada, std::int32_t acod) {
   if (!jww::SolidCAccepted(ar, ah, acod)) return;
   TJwwEntSldC& e = NewEntity(jww::kSolidC, EntSldCN, EntSldC);
-  SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  SetRound(e, w_.SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
 }
 
@@ -277,7 +278,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
                        double ada, std::int32_t acod) {
   if (!jww::SolidDAccepted(ar, ah, acod)) return;
   TJwwEntSldC& e = NewEntity(jww::kSolidE, EntSldEN, EntSldE);
-  SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  SetRound(e, w_.SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.fl = acod;
 }
 
@@ -285,7 +286,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
                        double ada, double ari) {
   if (!jww::RingAccepted(ar, ari, ah)) return;
   TJwwEntSldD& e = NewEntity(jww::kSolidO, EntSldON, EntSldO);
-  SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  SetRound(e, w_.SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
 }
 
@@ -293,7 +294,7 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
                        double ada, double ari) {
   if (!jww::RingAccepted(ar, ari, ah)) return;
   TJwwEntSldD& e = NewEntity(jww::kSolidG, EntSldGN, EntSldG);
-  SetRound(e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+  SetRound(e, w_.SlCol, ax, ay, ar, ah, aka, asa, ada);
   e.ri = ari;
 }
 

@@ -83,22 +83,7 @@ struct JGWriter {
 };
 
 void TJGdata::S_Init() {
-  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-  w_LGrp = 0;
-  w_Lay = 0;
-  w_Col = 1;
-  w_Ltp = 1;
-  w_Wid = 0;
-  w_Mjs = 1;
-  w_MjsW = 2.0;
-  w_MjsH = 2.0;
-  w_MjsD = 0.0;
-  w_MjsC = 1;
-  w_Mbs = 0;
-  w_Font = jww::kDefaultFont;
-  w_PtCol = 1;
-  w_SlCol = 0;
+  w_ = OutputState{};
 }
 
 void TJGdata::S_Comment(const std::u16string& s) {
@@ -110,49 +95,49 @@ void TJGdata::S_Area() {
 }
 
 void TJGdata::S_LGrp(std::int32_t lgrp) {
-  if (!w_FlgLGrp && lgrp == w_LGrp) return;
+  if (!w_.FlgLGrp && lgrp == w_.LGrp) return;
   JGWriter::SendKeyHex(*this, u"lg", lgrp);
-  w_LGrp = lgrp;
-  w_FlgLGrp = false;
+  w_.LGrp = lgrp;
+  w_.FlgLGrp = false;
   // A layer number means a layer of the current group: after a new group the layer is written
   // again even when its number is unchanged.
-  w_FlgLay = true;
+  w_.FlgLay = true;
 }
 
 void TJGdata::S_Lay(std::int32_t lay) {
-  if (!w_FlgLay && lay == w_Lay) return;
+  if (!w_.FlgLay && lay == w_.Lay) return;
   JGWriter::SendKeyHex(*this, u"ly", lay);
-  w_Lay = lay;
-  w_FlgLay = false;
+  w_.Lay = lay;
+  w_.FlgLay = false;
 }
 
 void TJGdata::S_Col(std::int32_t col, std::int32_t mode) {
   if (mode == 1) col = ToJwwCol(col);
-  if (!w_FlgCol && col == w_Col) return;
+  if (!w_.FlgCol && col == w_.Col) return;
   JGWriter::SendKeyInt(*this, u"lc", col);
-  w_Col = col;
-  w_FlgCol = false;
+  w_.Col = col;
+  w_.FlgCol = false;
   // The line colour and the solid colour share one host command; once a line colour is written
-  // the next solid colour is decided by w_Col alone.
-  w_FlgSCol = false;
+  // the next solid colour is decided by w_.Col alone.
+  w_.FlgSCol = false;
 }
 
 void TJGdata::S_Ltp(std::int32_t ltp, std::int32_t mode) {
   if (mode == 1) ltp = ToJwwLtp(ltp);
-  if (!w_FlgLtp && ltp == w_Ltp) return;
+  if (!w_.FlgLtp && ltp == w_.Ltp) return;
   JGWriter::SendKeyInt(*this, u"lt", ltp);
-  w_Ltp = ltp;
-  w_FlgLtp = false;
+  w_.Ltp = ltp;
+  w_.FlgLtp = false;
 }
 
 void TJGdata::S_Wid(std::int32_t wid) {
   // The width command goes only to a host whose exchange file carried a width record.
   if (!WidF) return;
   wid = jww::WidthValue(wid, CurWid);
-  if (!w_FlgWid && wid == w_Wid) return;
+  if (!w_.FlgWid && wid == w_.Wid) return;
   JGWriter::SendKeyInt(*this, u"lw", wid);
-  w_Wid = wid;
-  w_FlgWid = false;
+  w_.Wid = wid;
+  w_.FlgWid = false;
 }
 
 void TJGdata::NormaliseMjs(std::int32_t& mjs, double& mw, double& mh, double& md, std::int32_t& col,
@@ -170,65 +155,66 @@ void TJGdata::NormaliseMjs(std::int32_t& mjs, double& mw, double& mh, double& md
 void TJGdata::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col,
                     std::int32_t mode) {
   NormaliseMjs(mjs, mw, mh, md, col, mode);
-  const bool write = w_FlgMjs || mjs != w_Mjs ||
-                     (mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC));
+  const bool write =
+      w_.FlgMjs || mjs != w_.Mjs ||
+      (mjs == 0 && (mw != w_.MjsW || mh != w_.MjsH || md != w_.MjsD || col != w_.MjsC));
   if (!write) return;
   if (mjs != 0) {
     JGWriter::SendKeyInt(*this, u"cn", mjs);
   } else {
     // The colour goes through the real format, which gives its plain decimal form.
     SendKeyAndReals(*this, u"cn0", {mw, mh, md, static_cast<double>(col)});
-    w_MjsW = mw;
-    w_MjsH = mh;
-    w_MjsD = md;
-    w_MjsC = col;
+    w_.MjsW = mw;
+    w_.MjsH = mh;
+    w_.MjsD = md;
+    w_.MjsC = col;
   }
-  w_Mjs = mjs;
-  w_FlgMjs = false;
+  w_.Mjs = mjs;
+  w_.FlgMjs = false;
 }
 
 void TJGdata::S_Mbs(std::int32_t mbs) {
   mbs = jww::MbsValue(mbs);
-  if (!w_FlgMbs && mbs == w_Mbs) return;
+  if (!w_.FlgMbs && mbs == w_.Mbs) return;
   JGWriter::SendKeyInt(*this, u"cc", mbs);
-  w_Mbs = mbs;
-  w_FlgMbs = false;
+  w_.Mbs = mbs;
+  w_.FlgMbs = false;
 }
 
 void TJGdata::S_Font(const std::u16string& fnt) {
   const std::u16string& name = jww::FontValue(fnt, CurFont);
-  if (!w_FlgFont && name == w_Font) return;
+  if (!w_.FlgFont && name == w_.Font) return;
   JGWriter::SendKeyText(*this, u"cn\"$", name);
-  w_Font = name;
-  w_FlgFont = false;
+  w_.Font = name;
+  w_.FlgFont = false;
 }
 
 void TJGdata::S_PCol(std::int32_t col, std::int32_t mode) {
   if (mode == 1) col = ToJwwCol(col);
-  if (!w_FlgPCol && col == w_PtCol) return;
+  if (!w_.FlgPCol && col == w_.PtCol) return;
   JGWriter::SendKeyInt(*this, u"pn", col);
-  w_PtCol = col;
-  w_FlgPCol = false;
+  w_.PtCol = col;
+  w_.FlgPCol = false;
 }
 
 void TJGdata::S_SCol(std::int32_t col) {
   col = jww::SolidColourValue(col);
-  if (!w_FlgCol && w_Col == jww::kRgbColour && !w_FlgSCol && col == w_SlCol) return;
+  if (!w_.FlgCol && w_.Col == jww::kRgbColour && !w_.FlgSCol && col == w_.SlCol) return;
   JGWriter::SendKeyInt(*this, u"lc10 ", col);
-  w_SlCol = col;
-  w_FlgSCol = false;
-  w_Col = jww::kRgbColour;
-  w_FlgCol = false;
+  w_.SlCol = col;
+  w_.FlgSCol = false;
+  w_.Col = jww::kRgbColour;
+  w_.FlgCol = false;
 }
 
 void TJGdata::S_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
   const std::int32_t v = jww::SolidRGBValue(r, g, b);
   // Only the solid-colour state counts here: the line-colour state stays as it is, so a later
   // S_Col with the earlier line colour is still suppressed.
-  if (!w_FlgSCol && v == w_SlCol) return;
+  if (!w_.FlgSCol && v == w_.SlCol) return;
   JGWriter::SendKeyInt(*this, u"lc10 ", v);
-  w_SlCol = v;
-  w_FlgSCol = false;
+  w_.SlCol = v;
+  w_.FlgSCol = false;
 }
 
 void TJGdata::S_Attr(std::int32_t att) {

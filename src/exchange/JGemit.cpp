@@ -7,6 +7,7 @@
 // layer. A drawing-order entry that does not name a valid entry of its table (possible only
 // through misuse of the public fields) is skipped rather than read out of bounds.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/JwwKinds.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 
@@ -283,6 +285,15 @@ struct JGEmitter {
       nullptr, &SendSld2, &SendSld3, &SendSld4, &SendSldC, &SendSldE, &SendSldO, &SendSldG,
   };
 
+  // A kind is written exactly when its sender writes attribute families.
+  static_assert([] {
+    bool ok = std::size(kSenders) == jww::kLastKind + 1 && kSenders[0] == nullptr;
+    jww::ForEachKind([&](auto kind) {
+      ok = ok && (kSenders[kind.value] != nullptr) == (jww::KindTraits<kind.value>::families != 0);
+    });
+    return ok;
+  }());
+
   // Writes one drawing-order entry that is not a curve member.
   static void Send(const TJGdata& s, TJGdata& g, TJwwEntNo e, const Overrides& o) {
     if (e.yn < 0 || e.yn >= static_cast<std::int32_t>(std::size(kSenders))) return;
@@ -303,39 +314,9 @@ struct JGEmitter {
   // from the true state, any range that started from another; so the lines are those of one walk
   // from the first entry to the last, whatever the number of threads.
 
-  // What the attribute commands keep between lines: the value last written and the force flag of
-  // each family.
-  struct OutputState {
-    bool fLGrp, fLay, fCol, fLtp, fWid, fMjs, fMbs, fFont, fPCol, fSCol;
-    std::int32_t lgrp, lay, col, ltp, wid, mjs, mjsC, mbs, ptCol, slCol;
-    double mjsW, mjsH, mjsD;
-    std::u16string font;
-
-    static OutputState Of(const TJGdata& g) {
-      return {g.w_FlgLGrp, g.w_FlgLay,  g.w_FlgCol,  g.w_FlgLtp,  g.w_FlgWid, g.w_FlgMjs,
-              g.w_FlgMbs,  g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol, g.w_LGrp,   g.w_Lay,
-              g.w_Col,     g.w_Ltp,     g.w_Wid,     g.w_Mjs,     g.w_MjsC,   g.w_Mbs,
-              g.w_PtCol,   g.w_SlCol,   g.w_MjsW,    g.w_MjsH,    g.w_MjsD,   g.w_Font};
-    }
-    void To(TJGdata& g) const {
-      g.w_FlgLGrp = fLGrp, g.w_FlgLay = fLay, g.w_FlgCol = fCol, g.w_FlgLtp = fLtp;
-      g.w_FlgWid = fWid, g.w_FlgMjs = fMjs, g.w_FlgMbs = fMbs, g.w_FlgFont = fFont;
-      g.w_FlgPCol = fPCol, g.w_FlgSCol = fSCol;
-      g.w_LGrp = lgrp, g.w_Lay = lay, g.w_Col = col, g.w_Ltp = ltp, g.w_Wid = wid, g.w_Mjs = mjs;
-      g.w_MjsC = mjsC, g.w_Mbs = mbs, g.w_PtCol = ptCol, g.w_SlCol = slCol;
-      g.w_MjsW = mjsW, g.w_MjsH = mjsH, g.w_MjsD = mjsD, g.w_Font = font;
-    }
-    // Equal states write equal lines; sizes are compared by their bits.
-    bool operator==(const OutputState& o) const {
-      const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-      return fLGrp == o.fLGrp && fLay == o.fLay && fCol == o.fCol && fLtp == o.fLtp &&
-             fWid == o.fWid && fMjs == o.fMjs && fMbs == o.fMbs && fFont == o.fFont &&
-             fPCol == o.fPCol && fSCol == o.fSCol && lgrp == o.lgrp && lay == o.lay &&
-             col == o.col && ltp == o.ltp && wid == o.wid && mjs == o.mjs && mjsC == o.mjsC &&
-             mbs == o.mbs && ptCol == o.ptCol && slCol == o.slCol && bits(mjsW) == bits(o.mjsW) &&
-             bits(mjsH) == bits(o.mjsH) && bits(mjsD) == bits(o.mjsD) && font == o.font;
-    }
-  };
+  // What the attribute commands keep between lines (TJGdata::OutputState): the value last written
+  // and the force flag of each family. Equal states write equal lines.
+  using OutputState = TJGdata::OutputState;
 
   // An output store for one range: the settings the attribute commands read, from `g`.
   static void CopySettings(const TJGdata& g, TJGdata& out) {
@@ -358,72 +339,49 @@ struct JGEmitter {
       Send(s, out, s.EntNo[static_cast<std::size_t>(i)], o);
   }
 
-  // The attribute families an entry's sender sets. After its sender, a family's state is that
-  // entry's value with the force flag clear, whatever it was before; so the state before an entry
-  // is made by the last entry before it that sets each family. kFree: a text style with type 0,
-  // the only one that sets the free sizes and colour.
-  static constexpr unsigned kLayerFamily = 1;
-  static constexpr unsigned kColFamily = 2;
-  static constexpr unsigned kSColFamily = 4;
-  static constexpr unsigned kLtpFamily = 8;
-  static constexpr unsigned kWidFamily = 16;
-  static constexpr unsigned kPColFamily = 32;
-  static constexpr unsigned kTextFamily = 64;
-  static constexpr unsigned kFreeFamily = 128;
-  static constexpr unsigned kAllFamilies = 255;
-
+  // The attribute families an entry's sender sets (jww::kLayerFamily ..). After its sender, a
+  // family's state is that entry's value with the force flag clear, whatever it was before; so the
+  // state before an entry is made by the last entry before it that sets each family. The kind table
+  // gives them; of its conditional ones, a text style sets the free sizes and colour only with
+  // type 0, and a solid the packed colour only for colour 10.
   static unsigned FreeStyle(const TJGdata& out, const TJwwEntText& t, const Overrides& o) {
     auto [mjs, col] = TextType(t, o);
     double mw = t.mw, mh = t.mh, md = t.md;
     out.NormaliseMjs(mjs, mw, mh, md, col, 0);
-    return mjs == 0 ? kFreeFamily : 0;
+    return mjs == 0 ? jww::kFreeFamily : 0;
   }
 
-  template <class T>
-  static unsigned Solid(const T* e, const Overrides& o, unsigned more) {
+  template <jww::Kind K>
+  static unsigned FamiliesOf(const TJGdata& s, const TJGdata& out, std::int32_t no,
+                             const Overrides& o) {
+    using T = jww::KindTraits<K>;
+    const auto* e = At(no, s.*T::count, s.*T::table);
     if (e == nullptr) return 0;
-    const bool rgb = o.col == -1 ? e->att.Col == jww::kRgbColour : o.col == jww::kRgbColour;
-    return kLayerFamily | kColFamily | (rgb ? kSColFamily : 0) | more;
+    unsigned families = T::families & ~jww::kConditionalFamilies;
+    if constexpr ((T::families & jww::kFreeFamily) != 0) {
+      if constexpr (K == jww::kDim)
+        families |= FreeStyle(out, e->txt, o);
+      else
+        families |= FreeStyle(out, *e, o);
+    }
+    if constexpr ((T::families & jww::kSColFamily) != 0) {
+      const bool rgb = o.col == -1 ? e->att.Col == jww::kRgbColour : o.col == jww::kRgbColour;
+      if (rgb) families |= jww::kSColFamily;
+    }
+    return families;
   }
+
+  using FamiliesFn = unsigned (*)(const TJGdata&, const TJGdata&, std::int32_t, const Overrides&);
+  static constexpr auto kFamilies = [] {
+    std::array<FamiliesFn, jww::kLastKind + 1> f{};
+    jww::ForEachKind([&](auto kind) { f[kind.value] = &FamiliesOf<kind.value>; });
+    return f;
+  }();
 
   static unsigned Families(const TJGdata& s, const TJGdata& out, TJwwEntNo e, const Overrides& o) {
-    constexpr unsigned pen = kLayerFamily | kColFamily | kLtpFamily | kWidFamily;
-    switch (e.yn) {
-      case jww::kLine:
-        return At(e.no, s.EntLineN, s.EntLine) ? pen : 0;
-      case jww::kCircle:
-        return At(e.no, s.EntCircN, s.EntCirc) ? pen : 0;
-      case jww::kArc:
-        return At(e.no, s.EntArcN, s.EntArc) ? pen : 0;
-      case jww::kText: {
-        const TJwwEntText* t = At(e.no, s.EntTextN, s.EntText);
-        return t ? kLayerFamily | kTextFamily | FreeStyle(out, *t, o) : 0;
-      }
-      case jww::kPoint:
-        return At(e.no, s.EntPntN, s.EntPnt) ? kLayerFamily | kPColFamily | kWidFamily : 0;
-      case jww::kMark:
-        return At(e.no, s.EntMarkN, s.EntMark) ? kLayerFamily | kPColFamily | kWidFamily : 0;
-      case jww::kDim: {
-        const TJwwEntDim* d = At(e.no, s.EntDimN, s.EntDim);
-        return d ? pen | kTextFamily | FreeStyle(out, d->txt, o) : 0;
-      }
-      case jww::kSolid2:
-        return Solid(At(e.no, s.EntSld2N, s.EntSld2), o, kWidFamily);
-      case jww::kSolid3:
-        return Solid(At(e.no, s.EntSld3N, s.EntSld3), o, 0);
-      case jww::kSolid4:
-        return Solid(At(e.no, s.EntSld4N, s.EntSld4), o, 0);
-      case jww::kSolidC:
-        return Solid(At(e.no, s.EntSldCN, s.EntSldC), o, 0);
-      case jww::kSolidE:
-        return Solid(At(e.no, s.EntSldEN, s.EntSldE), o, kWidFamily);
-      case jww::kSolidO:
-        return Solid(At(e.no, s.EntSldON, s.EntSldO), o, 0);
-      case jww::kSolidG:
-        return Solid(At(e.no, s.EntSldGN, s.EntSldG), o, 0);
-      default:
-        return 0;
-    }
+    const auto k = static_cast<std::size_t>(e.yn);
+    if (e.yn < 0 || k >= kFamilies.size() || kFamilies[k] == nullptr) return 0;
+    return kFamilies[k](s, out, e.no, o);
   }
 
   // How far back a range looks for the entries that set its starting state.
@@ -437,7 +395,7 @@ struct JGEmitter {
     unsigned seen = 0;
     std::int32_t from = begin;
     const std::int32_t stop = std::max(0, begin - kLookBack);
-    for (std::int32_t i = begin - 1; i >= stop && seen != kAllFamilies; --i) {
+    for (std::int32_t i = begin - 1; i >= stop && seen != jww::kAllFamilies; --i) {
       const unsigned f = Families(s, out, s.EntNo[static_cast<std::size_t>(i)], o);
       if ((f & ~seen) != 0) from = i;
       seen |= f;
@@ -452,10 +410,13 @@ struct JGEmitter {
   // S_EntAll's walk over entries 0 .. n - 1 on worker threads, while the calling thread runs
   // poll(), the walk's Escape polls: they cost a call into the system each, which takes
   // microseconds under some systems. False, having neither polled nor written, when the drawing
-  // is too small for threads to pay. True once poll() has run: when it gave false (Escape), having
-  // written nothing; else the walk is written.
+  // is too small for threads to pay or the caller's count is below 0. True once poll() has run:
+  // when it gave false (Escape), having written nothing; else the walk is written.
   static bool WalkOnThreads(TJGdata& g, std::int32_t n, const Overrides& o,
                             const std::function<bool()>& poll) {
+    // A count below 0 (set by the caller) makes the first lines overwrite entry 0 one after
+    // another; the serial walk writes them so.
+    if (g.t_MemN < 0) return false;
     const unsigned threads = WorkerCountFor(static_cast<std::size_t>(n), kThreadEntries);
     if (threads <= 1) return false;
     // Small ranges where the threshold was lowered (the tests run small drawings so).
@@ -471,23 +432,23 @@ struct JGEmitter {
       OutputState start, end;
     };
     std::vector<std::unique_ptr<Range>> rs(ranges);
-    const OutputState first = OutputState::Of(g);
+    const OutputState first = g.w_;
     bool go = true;
     ParallelFor(
         ranges, threads,
         [&](std::size_t k) {
           auto r = std::make_unique<Range>();
           CopySettings(g, r->out);
-          first.To(r->out);
+          r->out.w_ = first;
           const auto begin = static_cast<std::int32_t>(k) * per, end = std::min(n, begin + per);
           if (k > 0) {
             Walk(g, r->out, LeadIn(g, r->out, begin, o), begin, o);
             r->out.t_MemN = 0;
             r->out.t_Mem.clear();
           }
-          r->start = OutputState::Of(r->out);
+          r->start = r->out.w_;
           Walk(g, r->out, begin, end, o);
-          r->end = OutputState::Of(r->out);
+          r->end = r->out.w_;
           rs[k] = std::move(r);
         },
         [&] { return go = poll(); });
@@ -499,10 +460,10 @@ struct JGEmitter {
       if (r.start == rs[k - 1]->end) continue;
       r.out.t_MemN = 0;
       r.out.t_Mem.clear();
-      rs[k - 1]->end.To(r.out);
+      r.out.w_ = rs[k - 1]->end;
       const auto begin = static_cast<std::int32_t>(k) * per;
       Walk(g, r.out, begin, std::min(n, begin + per), o);
-      r.end = OutputState::Of(r.out);
+      r.end = r.out.w_;
     }
     bool fixed = false;
     for (std::size_t k = 0; k < ranges; ++k) {
@@ -510,7 +471,7 @@ struct JGEmitter {
       if (out.t_MemN == 0) continue;
       if (!fixed) {
         // The first line of the walk fits the buffer to its count, as SendMem does.
-        const auto at = static_cast<std::size_t>(std::max(g.t_MemN, std::int32_t{0}));
+        const auto at = static_cast<std::size_t>(g.t_MemN);
         g.t_Mem.truncate(at);
         while (g.t_Mem.size() < at) g.t_Mem.push_back(u"");
         fixed = true;
@@ -518,7 +479,7 @@ struct JGEmitter {
       g.t_Mem.Append(std::move(out.t_Mem));
       g.t_MemN += out.t_MemN;
     }
-    rs[ranges - 1]->end.To(g);
+    g.w_ = rs[ranges - 1]->end;
     return true;
   }
 };

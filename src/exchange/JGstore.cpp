@@ -4,6 +4,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwRules.h"
+#include "exchange/internal/NewEntity.h"
 
 namespace {
 
@@ -73,11 +74,7 @@ void TJGdata::DataInit() {
 
   // The reading state starts where the output state starts, plus the reader's own fields.
   S_Init();
-  w_IPNo = 0;
-  w_Attr = 0;
-  w_CrvNo = 0;
-  w_CrvFl = false;
-  w_DimFl = false;
+  r_ = ReadingState{};
 
   EntSunLine = TJwwEntLine{};
   EntSunLine.att.Col = 1;
@@ -114,18 +111,18 @@ void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) {
 
 void TJGdata::AddEntNo(std::int32_t kind, std::int32_t index) {
   ++EntN;
-  GrowTable(EntNo, EntN);
+  jww::internal::GrowTable(EntNo, EntN);
   EntNo[static_cast<std::size_t>(EntN - 1)] = TJwwEntNo{kind, index};
 }
 
 void TJGdata::GetCurAttr(TJwwEntAttr& att) const {
-  att.IPNo = w_IPNo;
-  att.LGrp = w_LGrp;
-  att.Lay = w_Lay;
-  att.Col = w_Col;
-  att.Ltp = w_Ltp;
-  att.Wid = w_Wid;
-  att.Attr = w_Attr;
+  att.IPNo = r_.IPNo;
+  att.LGrp = w_.LGrp;
+  att.Lay = w_.Lay;
+  att.Col = w_.Col;
+  att.Ltp = w_.Ltp;
+  att.Wid = w_.Wid;
+  att.Attr = r_.Attr;
 }
 
 namespace {
@@ -160,18 +157,18 @@ void TJGdata::StopJwwGaibu() {
 }
 
 void TJGdata::GetCurTextStyle(TJwwEntText& t) const {
-  t.cc = w_Mbs;
-  t.cn = w_Mjs;
-  if (jww::IsNumberedTextType(w_Mjs)) {
-    const TJwwMojisyu& m = Mojisyu[static_cast<std::size_t>(w_Mjs)];
+  t.cc = w_.Mbs;
+  t.cn = w_.Mjs;
+  if (jww::IsNumberedTextType(w_.Mjs)) {
+    const TJwwMojisyu& m = Mojisyu[static_cast<std::size_t>(w_.Mjs)];
     t.mw = m.W;
     t.mh = m.H;
     t.md = m.D;
     t.att.Col = m.C;
   } else {
-    t.mw = w_MjsW;
-    t.mh = w_MjsH;
-    t.md = w_MjsD;
-    t.att.Col = w_MjsC;
+    t.mw = w_.MjsW;
+    t.mh = w_.MjsH;
+    t.md = w_.MjsD;
+    t.att.Col = w_.MjsC;
   }
 }

@@ -26,12 +26,13 @@
 // appenders add one entity with that state as its attributes, exactly when the matching entity
 // command would write it. JwwRules.h holds the shared rules.
 //
-// The methods are defined by concern: JGstore.cpp (store, output buffer), JGread.cpp (reading,
-// saving), JGattr.cpp (attribute commands), JGentity.cpp (entity commands), JGemit.cpp
+// The methods are defined by concern: JGstore.cpp (store, output buffer), JGread.cpp (reading),
+// JGsave.cpp (saving), JGattr.cpp (attribute commands), JGentity.cpp (entity commands), JGemit.cpp
 // (re-emission), JGappend.cpp (appending).
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -153,6 +154,20 @@ struct TJwwMojisyu {
   std::int32_t C = 0;
 };
 
+// A number of the writer's state, compared by its bits: states that compare equal keep the same
+// values (a NaN equals itself, -0 differs from 0). Reads and assigns as a double.
+struct TJwwStateReal {
+  double value;
+  operator double() const { return value; }
+  TJwwStateReal& operator=(double v) {
+    value = v;
+    return *this;
+  }
+  friend bool operator==(TJwwStateReal a, TJwwStateReal b) {
+    return std::bit_cast<std::uint64_t>(a.value) == std::bit_cast<std::uint64_t>(b.value);
+  }
+};
+
 class TJGdata {
  public:
   TJGdata();           // Create: an empty store with the defaults of DataInit.
@@ -167,7 +182,7 @@ class TJGdata {
   void DataFree();
   static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
 
-  // --- exchange file and output buffer (JGread.cpp) ----------------------------------------------
+  // --- exchange file and output buffer (JGread.cpp, JGsave.cpp, JGstore.cpp) ---------------------
   // Empties the output buffer; saving it then writes "hq".
   void StopJwwGaibu();
   // Reads `fn` into the store (appending to what is there). A missing file reads nothing and gives
@@ -319,12 +334,16 @@ class TJGdata {
   // free-size text.
   // S_EntAll writes "bz" when Zusun, then every entity in drawing order (block insertions and
   // unknown kind codes write nothing; an order entry naming no valid record is skipped), then
-  // S_LGrp(CurLGrp) and S_Lay(CurLay). Escape is polled at entries 0, 100, 200, ...; when it is
-  // down the buffer is emptied (StopJwwGaibu) and only the two closing commands follow. A large
-  // drawing is written on worker threads (util/Parallel.h), with the same lines and output state;
-  // the tables are then read from several threads at once and must not change meanwhile.
-  // S_EntAllp does the same but holds back the lines of curves (CrvNo > 0) and writes them last,
-  // one "pl" ... "#" block per curve number from 1 upwards, polling Escape once per curve number.
+  // S_LGrp(CurLGrp) and S_Lay(CurLay). Escape is polled once for each of the entries 0, 100,
+  // 200, ..., and all of these polls are taken before the walk writes any entity (on worker
+  // threads, while the workers write into buffers of their own): when the poll for entry i finds
+  // it down, the entries before i are still walked (they decide what the closing commands
+  // repeat), then the buffer is emptied (StopJwwGaibu) and only the two closing commands follow.
+  // A large drawing is written on worker threads (util/Parallel.h), with the same lines and
+  // output state; the tables are then read from several threads at once and must not change
+  // meanwhile. S_EntAllp does the same but holds back the lines of curves (CrvNo > 0) and writes
+  // them last, one "pl" ... "#" block per curve number from 1 upwards; it polls during its walk,
+  // right before the entries 0, 100, 200, ... of the first pass and before each curve number.
   // S_Init must have run before either.
   void S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
                 std::int32_t a6, std::int32_t a7, std::int32_t a8);
@@ -493,29 +512,14 @@ class TJGdata {
 
   // The append protocol shared by the reader and the appenders: drawing-order entry, count + 1,
   // growth in blocks, a zeroed record with the current attributes. Returns the new record.
+  // Defined in exchange/internal/NewEntity.h.
   template <class T>
-  T& NewEntity(std::int32_t kind, std::int32_t& count, std::vector<T>& table) {
-    AddEntNo(kind, count);
-    ++count;
-    GrowTable(table, count);
-    // The cache lines of the entries a few appends on are fetched now, for writing: a table's
-    // entries follow each other, but those of the fifteen tables interleave.
-    if (const std::size_t ahead = static_cast<std::size_t>(count) + 3; ahead < table.size())
-      __builtin_prefetch(&table[ahead], 1);
-    T& e = table[static_cast<std::size_t>(count - 1)];
-    e = T{};
-    GetCurAttr(e.att);
-    return e;
-  }
-  template <class T>
-  static void GrowTable(std::vector<T>& table, std::int32_t count) {
-    if (count % jww::kBlock == 1) table.resize(static_cast<std::size_t>(count) + jww::kBlock - 1);
-  }
+  T& NewEntity(std::int32_t kind, std::int32_t& count, std::vector<T>& table);
   void AddEntNo(std::int32_t kind, std::int32_t index);
   void GetCurAttr(TJwwEntAttr& att) const;
   // The text type, sizes, "cc" value and colour a new text takes from the current state: a
-  // numbered type (1..10) its sizes and colour from Mojisyu, any other the free sizes w_MjsW.. and
-  // w_MjsC. Read and appended texts alike.
+  // numbered type (1..10) its sizes and colour from Mojisyu, any other the free sizes w_.MjsW.. and
+  // w_.MjsC. Read and appended texts alike.
   void GetCurTextStyle(TJwwEntText& t) const;
   std::int32_t ToJwwCol(std::int32_t n) const;
   // The arguments of S_Mjs / A_Mjs made valid: mode 1 maps the colour; a type outside 0..10
@@ -526,24 +530,38 @@ class TJGdata {
   static std::int32_t ColToRGB(std::int32_t col);
 
   // --- reading and writing state -----------------------------------------------------------------
-  // While reading: first-occurrence flags (the first six) and the attributes of the records being
-  // read. After S_Init: one force flag per attribute family and the value last written.
-  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
-       w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-  std::int32_t w_IPNo = 0;
-  std::int32_t w_LGrp = 0, w_Lay = 0;
-  std::int32_t w_Col = 1, w_Ltp = 1, w_Wid = 0;
-  std::int32_t w_Mjs = 1;
-  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-  std::int32_t w_MjsC = 1;
-  std::int32_t w_Mbs = 0;
-  std::u16string w_Font;
-  std::int32_t w_Attr = 0;
-  std::int32_t w_CrvNo = 0;
-  bool w_CrvFl = false;
-  bool w_DimFl = false;
-  std::int32_t w_PtCol = 1;
-  std::int32_t w_SlCol = 0;
+  // What the attribute commands keep between lines: per attribute family its force flag and the
+  // value last written (S_Init sets them to these defaults; the A_ setters store the values). The
+  // reader takes the attributes of the records it reads into the same values, and the first record
+  // of the first six families also fixes the host's current value while its flag is still set.
+  struct OutputState {
+    bool FlgLGrp = true, FlgLay = true, FlgCol = true, FlgLtp = true, FlgWid = true, FlgMjs = true,
+         FlgMbs = true, FlgFont = true, FlgPCol = true, FlgSCol = true;
+    std::int32_t LGrp = 0, Lay = 0;
+    std::int32_t Col = 1, Ltp = 1, Wid = 0;
+    std::int32_t Mjs = 1;
+    TJwwStateReal MjsW{2.0}, MjsH{2.0}, MjsD{0.0};
+    std::int32_t MjsC = 1;
+    std::int32_t Mbs = 0;
+    std::u16string Font = jww::kDefaultFont;
+    std::int32_t PtCol = 1;
+    std::int32_t SlCol = 0;
+    // Equal states write equal lines from here on and leave equal states.
+    bool operator==(const OutputState&) const = default;
+  };
+  OutputState w_;
+  // What only the reader keeps between records: the one-shot attributes of the next entity (its
+  // indicated point and flags, which the A_ setters set too), the polyline number and whether a
+  // polyline or a dimension is open.
+  struct ReadingState {
+    std::int32_t IPNo = 0;
+    std::int32_t Attr = 0;
+    std::int32_t CrvNo = 0;
+    bool CrvFl = false;
+    bool DimFl = false;
+    bool operator==(const ReadingState&) const = default;
+  };
+  ReadingState r_;
 
   // The reader's scratch: the fields of the line being read, end to end (JGread.cpp).
   std::u16string w_FieldBuf;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/system/CodePage.h"
@@ -150,6 +151,35 @@ char* FormatRecord(const char* rec, std::size_t size, char* out) {
 }
 
 }  // namespace
+
+// Lines lie end to end in a block, each as its bytes with CR LF after them, or as a record (see
+// kRecord) without them.
+struct TJwwLines::Block {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0, capacity = 0;
+  std::size_t firstLine = 0;   // number of the block's first line
+  bool ascii = true;           // every byte below 0x80
+  bool loneSurrogate = false;  // holds the three-byte form of a lone surrogate
+  bool records = false;        // holds lines kept as values (push_numbers)
+  // Per line: the end of its CR LF (or of its record) within the block (a block never reaches
+  // 4 GiB).
+  std::vector<std::uint32_t> ends;
+};
+
+std::size_t TJwwLines::Begin(const Block& b, std::size_t line) {
+  return line == b.firstLine ? 0 : b.ends[line - 1 - b.firstLine];
+}
+std::size_t TJwwLines::End(const Block& b, std::size_t line) {
+  return b.ends[line - b.firstLine];
+}
+std::size_t TJwwLines::LineEnd(const Block& b) {
+  return b.firstLine + b.ends.size();
+}
+
+TJwwLines::TJwwLines() = default;
+TJwwLines::~TJwwLines() = default;
+TJwwLines::TJwwLines(TJwwLines&&) noexcept = default;
+TJwwLines& TJwwLines::operator=(TJwwLines&&) noexcept = default;
 
 TJwwLines::Block& TJwwLines::Room(std::size_t bytes) {
   // Offsets within a block are kept in 32 bits; no line of text comes near.

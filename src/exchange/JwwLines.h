@@ -1,27 +1,34 @@
 // The output buffer of the store: the lines of the answer as bytes, not one string per line.
 //
-// Every line is kept in the form the file will most likely need: UTF-8, a lone surrogate in the
-// three-byte form of its code point (so the line reads back exactly as it was given), and CR LF
-// after it. Lines lie end to end in blocks of at least 128 KiB, a line never split across two, so
-// a drawing of a million entities costs its bytes plus one offset per line, and writing the
-// answer out is one pass over the blocks (mostly copied as they stand: see Write).
+// Lines lie end to end in blocks of at least 128 KiB, a line never split across two, so a drawing
+// of a million entities costs its bytes plus one offset per line, and writing the answer out is
+// one pass over the blocks (mostly copied as they stand: see Write). A line is kept in one of two
+// forms:
+// - as text (push_back): UTF-8, a lone surrogate in the three-byte form of its code point (so the
+//   line reads back exactly as it was given), and CR LF after it;
+// - as values (push_numbers), a record made into its text when it is read back or written: the
+//   byte 0xFF (which no UTF-8 line begins with), the keyword's length (at most 15) and its ASCII
+//   bytes, the number of values (at most 16), a flag byte (1: a code follows, 2: a text follows),
+//   the values as 8-byte doubles and the code as a 4-byte integer in the machine's byte order,
+//   then the text to the record's end in the form of a text line, without CR LF. A line that does
+//   not fit a record is kept as text at once.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TJwwLines {
  public:
-  TJwwLines() = default;
+  TJwwLines();
+  ~TJwwLines();
   TJwwLines(const TJwwLines&) = delete;
   TJwwLines& operator=(const TJwwLines&) = delete;
-  TJwwLines(TJwwLines&&) = default;
-  TJwwLines& operator=(TJwwLines&&) = default;
+  TJwwLines(TJwwLines&&) noexcept;
+  TJwwLines& operator=(TJwwLines&&) noexcept;
 
   // Number of lines held.
   std::size_t size() const { return lines_; }
@@ -54,24 +61,12 @@ class TJwwLines {
   bool Write(std::size_t count, bool utf8, const std::function<bool(std::string_view)>& sink) const;
 
  private:
-  struct Block {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0, capacity = 0;
-    std::size_t firstLine = 0;   // number of the block's first line
-    bool ascii = true;           // every byte below 0x80
-    bool loneSurrogate = false;  // holds the three-byte form of a lone surrogate
-    bool records = false;        // holds lines kept as values (push_numbers)
-    // Per line: the end of its CR LF within the block (a block never reaches 4 GiB).
-    std::vector<std::uint32_t> ends;
-  };
+  struct Block;  // one block of lines (JwwLines.cpp)
+  static std::size_t Begin(const Block& b, std::size_t line);
+  static std::size_t End(const Block& b, std::size_t line);
+  static std::size_t LineEnd(const Block& b);  // one past the block's last line
   Block& Room(std::size_t bytes);
   std::size_t BlockOf(std::size_t line) const;
-  static std::size_t Begin(const Block& b, std::size_t line) {
-    return line == b.firstLine ? 0 : b.ends[line - 1 - b.firstLine];
-  }
-  static std::size_t End(const Block& b, std::size_t line) { return b.ends[line - b.firstLine]; }
-  // One past the block's last line.
-  static std::size_t LineEnd(const Block& b) { return b.firstLine + b.ends.size(); }
   // The lines [first, last) of a block with their values written out at `out` (room for three
   // times the block's bytes), CR LF after each; `lineEnds` gets the end of each line's CR LF. True
   // when all of it is ASCII.

@@ -5,6 +5,7 @@
 // there the search for a NUL in a large file took longer than reading it.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -19,7 +20,7 @@ inline const char* FindByte(const char* p, std::size_t n, char c) {
   for (; n >= 16; p += 16, n -= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)); hits != 0)
-      return p + __builtin_ctz(static_cast<unsigned>(hits));
+      return p + std::countr_zero(static_cast<unsigned>(hits));
   }
   for (; n > 0; ++p, --n)
     if (*p == c) return p;

@@ -41,6 +41,23 @@ if [ -e "$prefix/include/t418/platform/system/PosixHooks.h" ]; then
   echo "FAIL: the POSIX test hooks were installed"; exit 1
 fi
 
+# Every installed header states an interface: it compiles alone in a consumer with the usual
+# warnings made errors, and names no compiler builtin. The internal headers stay out.
+if [ -e "$prefix/include/t418/exchange/internal" ]; then
+  echo "FAIL: the internal headers were installed"; exit 1
+fi
+if grep -rn '__builtin' "$prefix/include/t418"; then
+  echo "FAIL: an installed header names a compiler builtin"; exit 1
+fi
+if [ -z "$toolchain" ]; then
+  while IFS= read -r header; do
+    printf '#include "%s"\n' "${header#"$prefix/include/t418/"}" |
+      "${CXX:-c++}" -std=c++20 -Wall -Wextra -pedantic -Werror -fsyntax-only \
+        -I"$prefix/include/t418" -x c++ - ||
+      { echo "FAIL: $header does not compile alone with -Wall -Wextra -pedantic"; exit 1; }
+  done < <(find "$prefix/include/t418" -name '*.h' | sort)
+fi
+
 # How an outside project is configured, natively and cross alike: the prefix is named with
 # CMAKE_PREFIX_PATH, as docs/library.md says.
 config=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"

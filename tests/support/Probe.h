@@ -2,41 +2,42 @@
 #pragma once
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/internal/NewEntity.h"
 
 struct TJGdataProbe {
-#define T418_PROBE(type, name)    \
-  static type& name(TJGdata& g) { \
-    return g.name;                \
+#define T418_PROBE(type, name, field) \
+  static type& name(TJGdata& g) {     \
+    return g.field;                   \
   }
-  T418_PROBE(bool, w_FlgLGrp)
-  T418_PROBE(bool, w_FlgLay)
-  T418_PROBE(bool, w_FlgCol)
-  T418_PROBE(bool, w_FlgLtp)
-  T418_PROBE(bool, w_FlgWid)
-  T418_PROBE(bool, w_FlgMjs)
-  T418_PROBE(bool, w_FlgMbs)
-  T418_PROBE(bool, w_FlgFont)
-  T418_PROBE(bool, w_FlgPCol)
-  T418_PROBE(bool, w_FlgSCol)
-  T418_PROBE(std::int32_t, w_IPNo)
-  T418_PROBE(std::int32_t, w_LGrp)
-  T418_PROBE(std::int32_t, w_Lay)
-  T418_PROBE(std::int32_t, w_Col)
-  T418_PROBE(std::int32_t, w_Ltp)
-  T418_PROBE(std::int32_t, w_Wid)
-  T418_PROBE(std::int32_t, w_Mjs)
-  T418_PROBE(double, w_MjsW)
-  T418_PROBE(double, w_MjsH)
-  T418_PROBE(double, w_MjsD)
-  T418_PROBE(std::int32_t, w_MjsC)
-  T418_PROBE(std::int32_t, w_Mbs)
-  T418_PROBE(std::u16string, w_Font)
-  T418_PROBE(std::int32_t, w_Attr)
-  T418_PROBE(std::int32_t, w_CrvNo)
-  T418_PROBE(bool, w_CrvFl)
-  T418_PROBE(bool, w_DimFl)
-  T418_PROBE(std::int32_t, w_PtCol)
-  T418_PROBE(std::int32_t, w_SlCol)
+  T418_PROBE(bool, w_FlgLGrp, w_.FlgLGrp)
+  T418_PROBE(bool, w_FlgLay, w_.FlgLay)
+  T418_PROBE(bool, w_FlgCol, w_.FlgCol)
+  T418_PROBE(bool, w_FlgLtp, w_.FlgLtp)
+  T418_PROBE(bool, w_FlgWid, w_.FlgWid)
+  T418_PROBE(bool, w_FlgMjs, w_.FlgMjs)
+  T418_PROBE(bool, w_FlgMbs, w_.FlgMbs)
+  T418_PROBE(bool, w_FlgFont, w_.FlgFont)
+  T418_PROBE(bool, w_FlgPCol, w_.FlgPCol)
+  T418_PROBE(bool, w_FlgSCol, w_.FlgSCol)
+  T418_PROBE(std::int32_t, w_IPNo, r_.IPNo)
+  T418_PROBE(std::int32_t, w_LGrp, w_.LGrp)
+  T418_PROBE(std::int32_t, w_Lay, w_.Lay)
+  T418_PROBE(std::int32_t, w_Col, w_.Col)
+  T418_PROBE(std::int32_t, w_Ltp, w_.Ltp)
+  T418_PROBE(std::int32_t, w_Wid, w_.Wid)
+  T418_PROBE(std::int32_t, w_Mjs, w_.Mjs)
+  T418_PROBE(double, w_MjsW, w_.MjsW.value)
+  T418_PROBE(double, w_MjsH, w_.MjsH.value)
+  T418_PROBE(double, w_MjsD, w_.MjsD.value)
+  T418_PROBE(std::int32_t, w_MjsC, w_.MjsC)
+  T418_PROBE(std::int32_t, w_Mbs, w_.Mbs)
+  T418_PROBE(std::u16string, w_Font, w_.Font)
+  T418_PROBE(std::int32_t, w_Attr, r_.Attr)
+  T418_PROBE(std::int32_t, w_CrvNo, r_.CrvNo)
+  T418_PROBE(bool, w_CrvFl, r_.CrvFl)
+  T418_PROBE(bool, w_DimFl, r_.DimFl)
+  T418_PROBE(std::int32_t, w_PtCol, w_.PtCol)
+  T418_PROBE(std::int32_t, w_SlCol, w_.SlCol)
 #undef T418_PROBE
   static void AddEntNo(TJGdata& g, std::int32_t kind, std::int32_t index) {
     g.AddEntNo(kind, index);
