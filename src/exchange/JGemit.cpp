@@ -7,6 +7,7 @@
 // layer. A drawing-order entry that does not name a valid entry of its table (possible only
 // through misuse of the public fields) is skipped rather than read out of bounds.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "exchange/JwwGaibu.h"
+#include "exchange/JwwKinds.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 
@@ -283,6 +285,15 @@ struct JGEmitter {
       nullptr, &SendSld2, &SendSld3, &SendSld4, &SendSldC, &SendSldE, &SendSldO, &SendSldG,
   };
 
+  // A kind is written exactly when its sender writes attribute families.
+  static_assert([] {
+    bool ok = std::size(kSenders) == jww::kLastKind + 1 && kSenders[0] == nullptr;
+    jww::ForEachKind([&](auto kind) {
+      ok = ok && (kSenders[kind.value] != nullptr) == (jww::KindTraits<kind.value>::families != 0);
+    });
+    return ok;
+  }());
+
   // Writes one drawing-order entry that is not a curve member.
   static void Send(const TJGdata& s, TJGdata& g, TJwwEntNo e, const Overrides& o) {
     if (e.yn < 0 || e.yn >= static_cast<std::int32_t>(std::size(kSenders))) return;
@@ -358,72 +369,49 @@ struct JGEmitter {
       Send(s, out, s.EntNo[static_cast<std::size_t>(i)], o);
   }
 
-  // The attribute families an entry's sender sets. After its sender, a family's state is that
-  // entry's value with the force flag clear, whatever it was before; so the state before an entry
-  // is made by the last entry before it that sets each family. kFree: a text style with type 0,
-  // the only one that sets the free sizes and colour.
-  static constexpr unsigned kLayerFamily = 1;
-  static constexpr unsigned kColFamily = 2;
-  static constexpr unsigned kSColFamily = 4;
-  static constexpr unsigned kLtpFamily = 8;
-  static constexpr unsigned kWidFamily = 16;
-  static constexpr unsigned kPColFamily = 32;
-  static constexpr unsigned kTextFamily = 64;
-  static constexpr unsigned kFreeFamily = 128;
-  static constexpr unsigned kAllFamilies = 255;
-
+  // The attribute families an entry's sender sets (jww::kLayerFamily ..). After its sender, a
+  // family's state is that entry's value with the force flag clear, whatever it was before; so the
+  // state before an entry is made by the last entry before it that sets each family. The kind table
+  // gives them; of its conditional ones, a text style sets the free sizes and colour only with
+  // type 0, and a solid the packed colour only for colour 10.
   static unsigned FreeStyle(const TJGdata& out, const TJwwEntText& t, const Overrides& o) {
     auto [mjs, col] = TextType(t, o);
     double mw = t.mw, mh = t.mh, md = t.md;
     out.NormaliseMjs(mjs, mw, mh, md, col, 0);
-    return mjs == 0 ? kFreeFamily : 0;
+    return mjs == 0 ? jww::kFreeFamily : 0;
   }
 
-  template <class T>
-  static unsigned Solid(const T* e, const Overrides& o, unsigned more) {
+  template <jww::Kind K>
+  static unsigned FamiliesOf(const TJGdata& s, const TJGdata& out, std::int32_t no,
+                             const Overrides& o) {
+    using T = jww::KindTraits<K>;
+    const auto* e = At(no, s.*T::count, s.*T::table);
     if (e == nullptr) return 0;
-    const bool rgb = o.col == -1 ? e->att.Col == jww::kRgbColour : o.col == jww::kRgbColour;
-    return kLayerFamily | kColFamily | (rgb ? kSColFamily : 0) | more;
+    unsigned families = T::families & ~jww::kConditionalFamilies;
+    if constexpr ((T::families & jww::kFreeFamily) != 0) {
+      if constexpr (K == jww::kDim)
+        families |= FreeStyle(out, e->txt, o);
+      else
+        families |= FreeStyle(out, *e, o);
+    }
+    if constexpr ((T::families & jww::kSColFamily) != 0) {
+      const bool rgb = o.col == -1 ? e->att.Col == jww::kRgbColour : o.col == jww::kRgbColour;
+      if (rgb) families |= jww::kSColFamily;
+    }
+    return families;
   }
+
+  using FamiliesFn = unsigned (*)(const TJGdata&, const TJGdata&, std::int32_t, const Overrides&);
+  static constexpr auto kFamilies = [] {
+    std::array<FamiliesFn, jww::kLastKind + 1> f{};
+    jww::ForEachKind([&](auto kind) { f[kind.value] = &FamiliesOf<kind.value>; });
+    return f;
+  }();
 
   static unsigned Families(const TJGdata& s, const TJGdata& out, TJwwEntNo e, const Overrides& o) {
-    constexpr unsigned pen = kLayerFamily | kColFamily | kLtpFamily | kWidFamily;
-    switch (e.yn) {
-      case jww::kLine:
-        return At(e.no, s.EntLineN, s.EntLine) ? pen : 0;
-      case jww::kCircle:
-        return At(e.no, s.EntCircN, s.EntCirc) ? pen : 0;
-      case jww::kArc:
-        return At(e.no, s.EntArcN, s.EntArc) ? pen : 0;
-      case jww::kText: {
-        const TJwwEntText* t = At(e.no, s.EntTextN, s.EntText);
-        return t ? kLayerFamily | kTextFamily | FreeStyle(out, *t, o) : 0;
-      }
-      case jww::kPoint:
-        return At(e.no, s.EntPntN, s.EntPnt) ? kLayerFamily | kPColFamily | kWidFamily : 0;
-      case jww::kMark:
-        return At(e.no, s.EntMarkN, s.EntMark) ? kLayerFamily | kPColFamily | kWidFamily : 0;
-      case jww::kDim: {
-        const TJwwEntDim* d = At(e.no, s.EntDimN, s.EntDim);
-        return d ? pen | kTextFamily | FreeStyle(out, d->txt, o) : 0;
-      }
-      case jww::kSolid2:
-        return Solid(At(e.no, s.EntSld2N, s.EntSld2), o, kWidFamily);
-      case jww::kSolid3:
-        return Solid(At(e.no, s.EntSld3N, s.EntSld3), o, 0);
-      case jww::kSolid4:
-        return Solid(At(e.no, s.EntSld4N, s.EntSld4), o, 0);
-      case jww::kSolidC:
-        return Solid(At(e.no, s.EntSldCN, s.EntSldC), o, 0);
-      case jww::kSolidE:
-        return Solid(At(e.no, s.EntSldEN, s.EntSldE), o, kWidFamily);
-      case jww::kSolidO:
-        return Solid(At(e.no, s.EntSldON, s.EntSldO), o, 0);
-      case jww::kSolidG:
-        return Solid(At(e.no, s.EntSldGN, s.EntSldG), o, 0);
-      default:
-        return 0;
-    }
+    const auto k = static_cast<std::size_t>(e.yn);
+    if (e.yn < 0 || k >= kFamilies.size() || kFamilies[k] == nullptr) return 0;
+    return kFamilies[k](s, out, e.no, o);
   }
 
   // How far back a range looks for the entries that set its starting state.
@@ -437,7 +425,7 @@ struct JGEmitter {
     unsigned seen = 0;
     std::int32_t from = begin;
     const std::int32_t stop = std::max(0, begin - kLookBack);
-    for (std::int32_t i = begin - 1; i >= stop && seen != kAllFamilies; --i) {
+    for (std::int32_t i = begin - 1; i >= stop && seen != jww::kAllFamilies; --i) {
       const unsigned f = Families(s, out, s.EntNo[static_cast<std::size_t>(i)], o);
       if ((f & ~seen) != 0) from = i;
       seen |= f;

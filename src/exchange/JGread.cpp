@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,9 @@
 
 #include "exchange/JGtokenize.h"
 #include "exchange/JwwGaibu.h"
+#include "exchange/JwwKinds.h"
+#include "exchange/JwwRules.h"
+#include "exchange/internal/ReadRows.h"
 #include "platform/system/Files.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
@@ -63,17 +67,6 @@ std::int32_t HexDigitAt(View f0) {
 struct Pt {
   double x, y;
 };
-
-// The differences are formed in extended precision, where the difference of two corners close
-// enough to matter is exact: rounded to double, a difference just above 1e-12 can become 1e-12.
-bool Same(Pt a, Pt b) {
-  return std::fabs(static_cast<Extended>(a.x) - b.x) <= jww::kReadEps &&
-         std::fabs(static_cast<Extended>(a.y) - b.y) <= jww::kReadEps;
-}
-
-Pt Corner(const Fields& f, std::size_t k) {  // k = 1..4: fields 2k-1, 2k
-  return Pt{Flt(f, 2 * k - 1), Flt(f, 2 * k)};
-}
 
 // The rest of field 0 after the keyword, then one blank and each further field.
 std::u16string JoinedName(const Fields& f, std::size_t keywordLength) {
@@ -241,6 +234,13 @@ struct JGReader {
 
   // --- entity records ----------------------------------------------------------------------------
 
+  // A new entry of kind K's table (TJGdata::NewEntity).
+  template <jww::Kind K>
+  static auto& NewEntityOf(TJGdata& g) {
+    using T = jww::KindTraits<K>;
+    return g.NewEntity(K, g.*T::count, g.*T::table);
+  }
+
   // The attribute bits and the indicated point belong to one entity; grouping ends with it.
   static void ClearOneShot(TJGdata& g) {
     g.w_Attr = 0;
@@ -250,7 +250,7 @@ struct JGReader {
   }
 
   static void Circle(TJGdata& g, const Fields& f) {
-    TJwwEntCircle& e = g.NewEntity(jww::kCircle, g.EntCircN, g.EntCirc);
+    TJwwEntCircle& e = NewEntityOf<jww::kCircle>(g);
     e.cx = Flt(f, 1);
     e.cy = Flt(f, 2);
     e.cr = Flt(f, 3);
@@ -258,7 +258,7 @@ struct JGReader {
   }
 
   static void Arc(TJGdata& g, const Fields& f) {
-    TJwwEntArc& e = g.NewEntity(jww::kArc, g.EntArcN, g.EntArc);
+    TJwwEntArc& e = NewEntityOf<jww::kArc>(g);
     e.cx = Flt(f, 1);
     e.cy = Flt(f, 2);
     e.cr = Flt(f, 3);
@@ -282,13 +282,13 @@ struct JGReader {
   }
 
   static void Text(TJGdata& g, const Fields& f, std::int32_t kind) {
-    TJwwEntText& e = g.NewEntity(jww::kText, g.EntTextN, g.EntText);
+    TJwwEntText& e = NewEntityOf<jww::kText>(g);
     FillText(g, e, kind, f);
     ClearOneShot(g);
   }
 
   static void Dimension(TJGdata& g, const Fields& f) {
-    TJwwEntDim& e = g.NewEntity(jww::kDim, g.EntDimN, g.EntDim);
+    TJwwEntDim& e = NewEntityOf<jww::kDim>(g);
     e.lin = g.EntSunLine;
     e.lin.CrvNo = 0;
     g.GetCurAttr(e.txt.att);
@@ -297,7 +297,7 @@ struct JGReader {
   }
 
   static void Point(TJGdata& g, const Fields& f) {
-    TJwwEntPnt& e = g.NewEntity(jww::kPoint, g.EntPntN, g.EntPnt);
+    TJwwEntPnt& e = NewEntityOf<jww::kPoint>(g);
     e.px = Flt(f, 1);
     e.py = Flt(f, 2);
     e.att.Col = g.w_PtCol;
@@ -305,7 +305,7 @@ struct JGReader {
   }
 
   static void Mark(TJGdata& g, const Fields& f) {
-    TJwwEntMark& e = g.NewEntity(jww::kMark, g.EntMarkN, g.EntMark);
+    TJwwEntMark& e = NewEntityOf<jww::kMark>(g);
     e.px = Flt(f, 1);
     e.py = Flt(f, 2);
     e.att.Col = g.w_PtCol;
@@ -316,7 +316,7 @@ struct JGReader {
   }
 
   static void Block(TJGdata& g, const Fields& f) {
-    TJwwEntBlk& e = g.NewEntity(jww::kBlk, g.EntBlkN, g.EntBlk);
+    TJwwEntBlk& e = NewEntityOf<jww::kBlk>(g);
     e.px = Flt(f, 1);
     e.py = Flt(f, 2);
     e.nam.assign(f[3]);
@@ -324,7 +324,7 @@ struct JGReader {
   }
 
   static void Solid2(TJGdata& g, Pt a, Pt b) {
-    TJwwEntSld2& e = g.NewEntity(jww::kSolid2, g.EntSld2N, g.EntSld2);
+    TJwwEntSld2& e = NewEntityOf<jww::kSolid2>(g);
     e.Color = g.w_SlCol;
     e.x1 = a.x;
     e.y1 = a.y;
@@ -334,7 +334,7 @@ struct JGReader {
   }
 
   static void Solid3(TJGdata& g, Pt a, Pt b, Pt c) {
-    TJwwEntSld3& e = g.NewEntity(jww::kSolid3, g.EntSld3N, g.EntSld3);
+    TJwwEntSld3& e = NewEntityOf<jww::kSolid3>(g);
     e.Color = g.w_SlCol;
     e.x1 = a.x;
     e.y1 = a.y;
@@ -346,7 +346,7 @@ struct JGReader {
   }
 
   static void Solid4(TJGdata& g, Pt a, Pt b, Pt c, Pt d) {
-    TJwwEntSld4& e = g.NewEntity(jww::kSolid4, g.EntSld4N, g.EntSld4);
+    TJwwEntSld4& e = NewEntityOf<jww::kSolid4>(g);
     e.Color = g.w_SlCol;
     e.x1 = a.x;
     e.y1 = a.y;
@@ -359,34 +359,22 @@ struct JGReader {
     ClearOneShot(g);
   }
 
-  // Three corners: a repeated corner makes a two-point solid.
-  static void Solid3Reduced(TJGdata& g, const Fields& f) {
-    const Pt p1 = Corner(f, 1), p2 = Corner(f, 2), p3 = Corner(f, 3);
-    if (Same(p1, p2))
-      Solid2(g, p1, p3);
-    else if (Same(p2, p3))
-      Solid2(g, p1, p2);
+  // A solid record of `corners` corners, reduced as the shared rule says.
+  template <int corners>
+  static void SolidRecord(TJGdata& g, const Fields& f) {
+    std::array<double, 8> xy{};
+    for (std::size_t i = 0; i < 2 * corners; ++i) xy[i] = Flt(f, i + 1);
+    const jww::ReadCorners kept = jww::ReadSolidCorners(xy, corners);
+    const auto p = [&](std::size_t k) {
+      const auto c = static_cast<std::size_t>(kept.index[k]);
+      return Pt{xy[2 * c], xy[2 * c + 1]};
+    };
+    if (kept.count == 2)
+      Solid2(g, p(0), p(1));
+    else if (kept.count == 3)
+      Solid3(g, p(0), p(1), p(2));
     else
-      Solid3(g, p1, p2, p3);
-  }
-
-  // Four corners: coinciding corners reduce the solid, tested in this order.
-  static void Solid4Reduced(TJGdata& g, const Fields& f) {
-    const Pt p1 = Corner(f, 1), p2 = Corner(f, 2), p3 = Corner(f, 3), p4 = Corner(f, 4);
-    if (Same(p1, p2) && Same(p1, p3))
-      Solid2(g, p1, p4);
-    else if (Same(p2, p3) && Same(p2, p4))
-      Solid2(g, p1, p2);
-    else if (Same(p1, p2) && Same(p3, p4))
-      Solid2(g, p1, p3);
-    else if (Same(p4, p1) || Same(p4, p2) || Same(p4, p3))
-      Solid3(g, p1, p2, p3);
-    else if (Same(p3, p1) || Same(p3, p2))
-      Solid3(g, p1, p2, p4);
-    else if (Same(p2, p1))
-      Solid3(g, p1, p3, p4);
-    else
-      Solid4(g, p1, p2, p3, p4);
+      Solid4(g, p(0), p(1), p(2), p(3));
   }
 
   template <class T>
@@ -401,17 +389,17 @@ struct JGReader {
     e.da = Flt(f, 7);
   }
 
-  static void SolidFl(TJGdata& g, const Fields& f, std::int32_t kind, std::int32_t& count,
-                      std::vector<TJwwEntSldC>& table) {
-    TJwwEntSldC& e = g.NewEntity(kind, count, table);
+  template <jww::Kind K>
+  static void SolidFl(TJGdata& g, const Fields& f) {
+    auto& e = NewEntityOf<K>(g);
     FillCircularSolid(g, e, f);
     e.fl = Int(f, 8);
     ClearOneShot(g);
   }
 
-  static void SolidRi(TJGdata& g, const Fields& f, std::int32_t kind, std::int32_t& count,
-                      std::vector<TJwwEntSldD>& table) {
-    TJwwEntSldD& e = g.NewEntity(kind, count, table);
+  template <jww::Kind K>
+  static void SolidRi(TJGdata& g, const Fields& f) {
+    auto& e = NewEntityOf<K>(g);
     FillCircularSolid(g, e, f);
     e.ri = Flt(f, 8);
     ClearOneShot(g);
@@ -424,7 +412,7 @@ struct JGReader {
       g.GetCurAttr(e->att);
       e->CrvNo = 0;
     } else {
-      e = &g.NewEntity(jww::kLine, g.EntLineN, g.EntLine);
+      e = &NewEntityOf<jww::kLine>(g);
       e->CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
     }
     e->x1 = Flt(f, 0);
@@ -437,276 +425,290 @@ struct JGReader {
 
   // --- the keyword table -------------------------------------------------------------------------
 
-  // The row of the keyword table that takes a line. It depends on the first field and the field
-  // count alone, so a worker thread can find it ahead; only "cs" leaves the choice between a text
-  // and a dimension to the reading state.
-  enum class Row : std::uint8_t {
-    None,  // no row: the line changes nothing
-    File,
-    Hk,
-    Hs,
-    Hzs,
-    Hcw,
-    Hch,
-    Hcd,
-    Hcc,
-    Hn,
-    Hrgb,
-    Hp,
-    Hhp,
-    Bz,
-    Lgn,
-    Lyn,
-    Lg,
-    Ly,
-    Lc,
-    Lt,
-    Lw,
-    Font,
-    TextType,
-    TextCc,
-    Circle,
-    Arc,
-    Text0,
-    Text1,
-    Text2,
-    Text3,
-    Text4,
-    Text5,
-    Text6,
-    Text7,
-    Text8,
-    Text9,  // "ch" .. "c2"
-    Z1,
-    Z2,
-    Z3,
-    Z4,
-    Z5,
-    PointColour,
-    Pl,
-    Point,
-    Mark,
-    Msg,
-    Hash,
-    Block,
-    Sl2,
-    Sl3,
-    Sl4,
-    Sc,
-    Se,
-    So,
-    Sg,
-    Line,  // the line record: any four fields no earlier row took
-    Raw,   // (chunked reading only) a line left whole, not split
+  static void File(TJGdata& g, const Fields& f) { g.ZumenFile.assign(f[0].substr(5)); }
+  static void Hk(TJGdata& g, const Fields& f) { g.Jikukaku = Flt(f, 1); }
+  static void Hs(TJGdata& g, const Fields& f) {
+    for (std::size_t k = 0; k < jww::kLayerGroups; ++k) g.LGrpScale[k] = Flt(f, k + 1);
+  }
+  static void Hzs(TJGdata& g, const Fields& f) {
+    g.ZumenXsize = Flt(f, 1);
+    g.ZumenYsize = Flt(f, 2);
+  }
+  template <double TJwwMojisyu::*member>
+  static void TextSizes(TJGdata& g, const Fields& f) {
+    TextTypes(g, f, member);
+  }
+  static void Hcc(TJGdata& g, const Fields& f) {
+    for (std::size_t k = 1; k <= jww::kTextTypes; ++k) g.Mojisyu[k].C = Int(f, k);
+  }
+  static void Hn(TJGdata& g, const Fields& f) {
+    g.AreaX1 = Flt(f, 1);
+    g.AreaY1 = Flt(f, 2);
+    g.AreaX2 = Flt(f, 3);
+    g.AreaY2 = Flt(f, 4);
+  }
+  static void Bz(TJGdata& g, const Fields&) { g.Zusun = true; }
+  static void Lgn(TJGdata& g, const Fields& f) { Name(g.LGrpName, g.w_LGrp, f); }
+  static void Lyn(TJGdata& g, const Fields& f) {
+    Name(g.LayName, LayerIndex(g.w_LGrp, g.w_Lay), f);
+  }
+  template <int bit>
+  static void Flag(TJGdata& g, const Fields&) {
+    g.w_Attr |= 1 << bit;
+  }
+  static void Pl(TJGdata& g, const Fields&) {
+    ++g.w_CrvNo;
+    g.w_CrvFl = true;
+    g.w_DimFl = false;
+  }
+  static void Msg(TJGdata& g, const Fields&) {
+    g.w_DimFl = true;
+    g.w_CrvFl = false;
+  }
+  static void Hash(TJGdata& g, const Fields&) {
+    g.w_CrvFl = false;
+    g.w_DimFl = false;
+  }
+  // "cs" is the text of a pending dimension after "msg", else a text of kind 2.
+  template <std::int32_t kind>
+  static void TextRow(TJGdata& g, const Fields& f) {
+    if (kind == 2 && g.w_DimFl) return Dimension(g, f);
+    Text(g, f, kind);
+  }
+};
+
+namespace {
+
+// The tables a row appends to: bit 0 the drawing-order list, bit k the table of kind code k.
+constexpr std::uint32_t kOrder = 1;
+constexpr std::uint32_t Of(jww::Kind k) {
+  return std::uint32_t{1} << k;
+}
+constexpr std::uint32_t Entity(jww::Kind k) {
+  return kOrder | Of(k);
+}
+
+using Handler = void (*)(TJGdata&, const Fields&);
+// One row: the first field equals the keyword (kExact) or begins with it (kPrefix); the line
+// record (kAny) takes any line no earlier row took. The field count lies in least..most. `tables`:
+// the tables a line of the row can append an entry to, at most one each. `text`: the handler
+// reads field texts beyond the converted values (they are fetched ahead for it).
+enum Match : std::uint8_t { kExact, kPrefix, kAny };
+struct RowSpec {
+  View key;
+  Match match;
+  std::uint16_t least, most;
+  Handler run;
+  std::uint32_t tables;
+  bool text;
+};
+constexpr std::uint16_t kMany = jww::kMaxFields;
+
+// The keyword table. Rows are tried in this order; rows with different first characters never
+// match the same field, so those of one first character stand together, and the line record is
+// last. A line's table count (Count) files it under the first two characters of the keywords of
+// the rows that append entries, and the line record's under a number's first character.
+constexpr RowSpec kRows[] = {
+    {u"file=", kPrefix, 1, kMany, &JGReader::File, 0, true},
+    {u"hk", kExact, 2, kMany, &JGReader::Hk, 0, false},
+    {u"hs", kExact, 17, kMany, &JGReader::Hs, 0, false},
+    {u"hzs", kExact, 3, kMany, &JGReader::Hzs, 0, false},
+    {u"hcw", kExact, 11, kMany, &JGReader::TextSizes<&TJwwMojisyu::W>, 0, false},
+    {u"hch", kExact, 11, kMany, &JGReader::TextSizes<&TJwwMojisyu::H>, 0, false},
+    {u"hcd", kExact, 11, kMany, &JGReader::TextSizes<&TJwwMojisyu::D>, 0, false},
+    {u"hcc", kExact, 11, kMany, &JGReader::Hcc, 0, true},
+    {u"hn", kExact, 5, kMany, &JGReader::Hn, 0, false},
+    {u"hrgb", kExact, 9, kMany, &JGReader::Rgb, 0, true},
+    {u"hp", kPrefix, 3, kMany, &JGReader::IndicatedPoint, 0, true},
+    {u"hhp", kPrefix, 1, kMany, &JGReader::NextIndicatedPoint, 0, true},
+    {u"bz", kExact, 1, kMany, &JGReader::Bz, 0, false},
+    {u"lgn", kPrefix, 1, kMany, &JGReader::Lgn, 0, true},
+    {u"lyn", kPrefix, 1, kMany, &JGReader::Lyn, 0, true},
+    {u"lg", kPrefix, 1, kMany, &JGReader::LayerGroup, 0, true},
+    {u"ly", kPrefix, 1, kMany, &JGReader::Layer, 0, true},
+    {u"lc", kPrefix, 1, kMany, &JGReader::Colour, 0, true},
+    {u"lt", kPrefix, 1, kMany, &JGReader::LineType, 0, true},
+    {u"lw", kPrefix, 1, kMany, &JGReader::Width, 0, true},
+    {u"cn$", kPrefix, 1, kMany, &JGReader::Font, 0, true},
+    {u"cn", kPrefix, 1, kMany, &JGReader::TextType, 0, true},
+    {u"cc", kPrefix, 1, kMany, &JGReader::TextCc, 0, true},
+    {u"ci", kExact, 4, 4, &JGReader::Circle, Entity(jww::kCircle), false},
+    {u"ci", kExact, 8, kMany, &JGReader::Arc, Entity(jww::kArc), false},
+    {u"ch", kExact, 6, kMany, &JGReader::TextRow<0>, Entity(jww::kText), true},
+    {u"cv", kExact, 6, kMany, &JGReader::TextRow<1>, Entity(jww::kText), true},
+    {u"cs", kExact, 6, kMany, &JGReader::TextRow<2>, Entity(jww::kText) | Of(jww::kDim), true},
+    {u"cr", kExact, 6, kMany, &JGReader::TextRow<3>, Entity(jww::kText), true},
+    {u"co", kExact, 6, kMany, &JGReader::TextRow<4>, Entity(jww::kText), true},
+    {u"cp", kExact, 6, kMany, &JGReader::TextRow<5>, Entity(jww::kText), true},
+    {u"ct", kExact, 6, kMany, &JGReader::TextRow<6>, Entity(jww::kText), true},
+    {u"ck", kExact, 6, kMany, &JGReader::TextRow<7>, Entity(jww::kText), true},
+    {u"cz", kExact, 6, kMany, &JGReader::TextRow<8>, Entity(jww::kText), true},
+    {u"c2", kExact, 6, kMany, &JGReader::TextRow<9>, Entity(jww::kText), true},
+    {u"z1", kExact, 1, kMany, &JGReader::Flag<0>, 0, false},
+    {u"z2", kExact, 1, kMany, &JGReader::Flag<1>, 0, false},
+    {u"z3", kExact, 1, kMany, &JGReader::Flag<2>, 0, false},
+    {u"z4", kExact, 1, kMany, &JGReader::Flag<3>, 0, false},
+    {u"z5", kExact, 1, kMany, &JGReader::Flag<4>, 0, false},
+    {u"pn", kPrefix, 1, kMany, &JGReader::PointColour, 0, true},
+    {u"pl", kExact, 1, kMany, &JGReader::Pl, 0, false},
+    {u"pt", kExact, 3, 3, &JGReader::Point, Entity(jww::kPoint), false},
+    {u"pt", kExact, 6, kMany, &JGReader::Mark, Entity(jww::kMark), true},
+    {u"msg", kExact, 1, kMany, &JGReader::Msg, 0, false},
+    {u"#", kExact, 1, kMany, &JGReader::Hash, 0, false},
+    {u"BL", kExact, 4, kMany, &JGReader::Block, Entity(jww::kBlk), true},
+    {u"sl", kExact, 5, 5, &JGReader::SolidRecord<2>, Entity(jww::kSolid2), false},
+    {u"sl", kExact, 7, 7, &JGReader::SolidRecord<3>, Entity(jww::kSolid2) | Of(jww::kSolid3),
+     false},
+    {u"sl", kExact, 9, kMany, &JGReader::SolidRecord<4>,
+     Entity(jww::kSolid2) | Of(jww::kSolid3) | Of(jww::kSolid4), false},
+    {u"sc", kExact, 9, kMany, &JGReader::SolidFl<jww::kSolidC>, Entity(jww::kSolidC), true},
+    {u"se", kExact, 9, kMany, &JGReader::SolidFl<jww::kSolidE>, Entity(jww::kSolidE), true},
+    {u"so", kExact, 9, kMany, &JGReader::SolidRi<jww::kSolidO>, Entity(jww::kSolidO), false},
+    {u"sg", kExact, 9, kMany, &JGReader::SolidRi<jww::kSolidG>, Entity(jww::kSolidG), false},
+    {u"", kAny, 4, 4, &JGReader::Line, Entity(jww::kLine), false},
+};
+constexpr std::size_t kRowCount = std::size(kRows);
+static_assert(kRowCount < 250);
+
+// A row number: an index into kRows, or one of these two.
+using Row = std::uint8_t;
+constexpr Row kNone = kRowCount;     // no row: the line changes nothing
+constexpr Row kRaw = kRowCount + 1;  // (chunked reading only) a line left whole
+constexpr Row kLineRow = kRowCount - 1;
+
+// The first row of each first character below 0x80 (kLineRow: none).
+constexpr std::array<Row, 128> kFirstRow = [] {
+  std::array<Row, 128> first{};
+  first.fill(kLineRow);
+  for (std::size_t i = kRowCount; i-- > 0;)
+    if (!kRows[i].key.empty()) first[kRows[i].key[0]] = static_cast<Row>(i);
+  return first;
+}();
+static_assert([] {
+  // The rows of one first character stand together, and only the last row is the line record.
+  for (std::size_t i = 0; i + 1 < kRowCount; ++i) {
+    if (kRows[i].key.empty() || kRows[i].key[0] >= 128 || kRows[i].match == kAny) return false;
+    for (std::size_t j = i + 2; j < kLineRow; ++j)
+      if (kRows[j].key[0] == kRows[i].key[0] && kRows[j - 1].key[0] != kRows[i].key[0])
+        return false;
+  }
+  return kRows[kLineRow].match == kAny;
+}());
+
+bool Takes(const RowSpec& r, View f0, std::size_t n) {
+  if (n < r.least || n > r.most) return false;
+  if (r.match == kAny) return true;
+  return r.match == kPrefix ? Begins(f0, r.key) : f0 == r.key;
+}
+
+// The row of the keyword table that takes a line. It depends on the first field and the field
+// count alone, so a worker thread can find it ahead; only "cs" leaves the choice between a text
+// and a dimension to the reading state.
+Row Classify(View f0, std::size_t n) {
+  const char16_t c = f0.empty() ? u'\0' : f0[0];
+  if (c < 128)
+    for (std::size_t i = kFirstRow[c]; i < kLineRow && kRows[i].key[0] == c; ++i)
+      if (Takes(kRows[i], f0, n)) return static_cast<Row>(i);
+  return Takes(kRows[kLineRow], f0, n) ? kLineRow : kNone;
+}
+
+// What the row does with the line and the reading state.
+void Run(TJGdata& g, const Fields& f, Row row) {
+  if (row < kRowCount) kRows[row].run(g, f);
+}
+
+void Dispatch(TJGdata& g, const Fields& f) {
+  Run(g, f, Classify(f[0], f.Count()));
+}
+
+// The table count files a line under the first two characters of its first field (after
+// blanks and tabs): a bucket for each two-character start of the keywords of the rows that append
+// entries, and one for the line record, taken by the lines that start with a number's first
+// character. The buckets' counts bound what the lines can append to each table.
+struct Buckets {
+  std::array<std::array<std::uint8_t, 128>, 128> of{};  // by the two characters; 0: none
+  std::array<std::uint32_t, kRowCount + 1> tables{};    // by bucket: the tables its rows append to
+  std::size_t count = 1;                                // buckets 1 .. count - 1 are used
+};
+constexpr Buckets kBuckets = [] {
+  Buckets b;
+  for (std::size_t i = 0; i < kLineRow; ++i) {
+    const RowSpec& r = kRows[i];
+    if (r.tables == 0) continue;
+    std::uint8_t& at = b.of[r.key[0]][r.key[1]];
+    if (at == 0) at = static_cast<std::uint8_t>(b.count++);
+    b.tables[at] |= r.tables;
+  }
+  const auto line = static_cast<std::uint8_t>(b.count++);
+  b.tables[line] = kRows[kLineRow].tables;
+  for (const char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', '+', '.'})
+    for (auto& at : b.of[static_cast<std::size_t>(c)]) at = line;
+  return b;
+}();
+static_assert([] {
+  for (std::size_t i = 0; i < kLineRow; ++i)
+    if (kRows[i].tables != 0 &&
+        (kRows[i].match != kExact || kRows[i].key.size() < 2 || kRows[i].key[1] >= 128))
+      return false;
+  return true;
+}());
+
+// How many lines of a chunk fall in each bucket.
+struct KindCounts {
+  std::array<std::size_t, kRowCount + 1> n{};
+  void Add(const KindCounts& o) {
+    for (std::size_t b = 0; b < n.size(); ++b) n[b] += o.n[b];
+  }
+};
+
+// An estimate for the tables' room, so lines are taken at line feeds alone (found 16 bytes at a
+// time, far quicker than the reader's own split): a file broken only at carriage returns is
+// counted short, and its tables then grow by copies as they would without the count.
+KindCounts Count(std::string_view bytes) {
+  KindCounts k;
+  const char* const data = bytes.data();
+  const std::size_t n = bytes.size();
+  // The line from s to the next line feed (or the end), by its first two characters after
+  // blanks and tabs; a line of blanks is no record.
+  auto line = [&](std::size_t s) {
+    std::size_t i = s;
+    while (i < n && (data[i] == ' ' || data[i] == '\t')) ++i;
+    if (i >= n || data[i] == '\n') return;
+    const auto a = static_cast<unsigned char>(data[i]);
+    const auto b = static_cast<unsigned char>(i + 1 < n && data[i + 1] != '\n' ? data[i + 1] : 0);
+    if (a < 128 && b < 128) ++k.n[kBuckets.of[a][b]];
   };
-
-  // Rows are tried in table order. Rows with different first characters never match the same
-  // field, so the switch keeps that order; within a case the rows stand in table order, and a line
-  // no row took ends at the line record.
-  static Row Classify(View f0, std::size_t n) {
-    switch (f0.empty() ? u'\0' : f0[0]) {
-      case u'f':
-        if (Begins(f0, u"file=")) return Row::File;
-        break;
-      case u'h':
-        if (f0 == u"hk" && n >= 2) return Row::Hk;
-        if (f0 == u"hs" && n >= 17) return Row::Hs;
-        if (f0 == u"hzs" && n >= 3) return Row::Hzs;
-        if (f0 == u"hcw" && n >= 11) return Row::Hcw;
-        if (f0 == u"hch" && n >= 11) return Row::Hch;
-        if (f0 == u"hcd" && n >= 11) return Row::Hcd;
-        if (f0 == u"hcc" && n >= 11) return Row::Hcc;
-        if (f0 == u"hn" && n >= 5) return Row::Hn;
-        if (f0 == u"hrgb" && n >= 9) return Row::Hrgb;
-        if (Begins(f0, u"hp") && n >= 3) return Row::Hp;
-        if (Begins(f0, u"hhp")) return Row::Hhp;
-        break;
-      case u'b':
-        if (f0 == u"bz") return Row::Bz;
-        break;
-      case u'l':
-        if (Begins(f0, u"lgn")) return Row::Lgn;
-        if (Begins(f0, u"lyn")) return Row::Lyn;
-        if (Begins(f0, u"lg")) return Row::Lg;
-        if (Begins(f0, u"ly")) return Row::Ly;
-        if (Begins(f0, u"lc")) return Row::Lc;
-        if (Begins(f0, u"lt")) return Row::Lt;
-        if (Begins(f0, u"lw")) return Row::Lw;
-        break;
-      case u'c':
-        if (Begins(f0, u"cn$")) return Row::Font;
-        if (Begins(f0, u"cn")) return Row::TextType;
-        if (Begins(f0, u"cc")) return Row::TextCc;
-        if (f0 == u"ci" && n == 4) return Row::Circle;
-        if (f0 == u"ci" && n >= 8) return Row::Arc;
-        if (f0.size() == 2 && n >= 6) {
-          static constexpr char16_t kTextKinds[] = u"hvsroptkz2";  // kinds 0..9 after the "c"
-          for (int k = 0; k < 10; ++k)
-            if (f0[1] == kTextKinds[k]) return static_cast<Row>(static_cast<int>(Row::Text0) + k);
-        }
-        break;
-      case u'z':
-        if (f0.size() == 2 && f0[1] >= u'1' && f0[1] <= u'5')
-          return static_cast<Row>(static_cast<int>(Row::Z1) + (f0[1] - u'1'));
-        break;
-      case u'p':
-        if (Begins(f0, u"pn")) return Row::PointColour;
-        if (f0 == u"pl") return Row::Pl;
-        if (f0 == u"pt" && n == 3) return Row::Point;
-        if (f0 == u"pt" && n >= 6) return Row::Mark;
-        break;
-      case u'm':
-        if (f0 == u"msg") return Row::Msg;
-        break;
-      case u'#':
-        if (f0 == u"#") return Row::Hash;
-        break;
-      case u'B':
-        if (f0 == u"BL" && n >= 4) return Row::Block;
-        break;
-      case u's':
-        if (f0 == u"sl" && n == 5) return Row::Sl2;
-        if (f0 == u"sl" && n == 7) return Row::Sl3;
-        if (f0 == u"sl" && n >= 9) return Row::Sl4;
-        if (n >= 9) {
-          if (f0 == u"sc") return Row::Sc;
-          if (f0 == u"se") return Row::Se;
-          if (f0 == u"so") return Row::So;
-          if (f0 == u"sg") return Row::Sg;
-        }
-        break;
-      default:
-        break;
-    }
-    return n == 4 ? Row::Line : Row::None;
+  if (n == 0) return k;
+  line(0);
+  // Every line feed before the last byte starts a line.
+  std::size_t q = 0;
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  for (; q + 16 <= n; q += 16) {
+    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q)), feed)));
+    for (; feeds != 0; feeds &= feeds - 1)
+      if (const std::size_t at = q + static_cast<std::size_t>(std::countr_zero(feeds)); at + 1 < n)
+        line(at + 1);
   }
+#endif
+  for (; q < n; ++q)
+    if (data[q] == '\n' && q + 1 < n) line(q + 1);
+  return k;
+}
 
-  // What the row does with the line and the reading state.
-  static void Run(TJGdata& g, const Fields& f, Row row) {
-    switch (row) {
-      case Row::None:
-      case Row::Raw:
-        return;
-      case Row::File:
-        return void(g.ZumenFile.assign(f[0].substr(5)));
-      case Row::Hk:
-        return void(g.Jikukaku = Flt(f, 1));
-      case Row::Hs:
-        for (std::size_t k = 0; k < jww::kLayerGroups; ++k) g.LGrpScale[k] = Flt(f, k + 1);
-        return;
-      case Row::Hzs:
-        g.ZumenXsize = Flt(f, 1);
-        g.ZumenYsize = Flt(f, 2);
-        return;
-      case Row::Hcw:
-        return TextTypes(g, f, &TJwwMojisyu::W);
-      case Row::Hch:
-        return TextTypes(g, f, &TJwwMojisyu::H);
-      case Row::Hcd:
-        return TextTypes(g, f, &TJwwMojisyu::D);
-      case Row::Hcc:
-        for (std::size_t k = 1; k <= jww::kTextTypes; ++k) g.Mojisyu[k].C = Int(f, k);
-        return;
-      case Row::Hn:
-        g.AreaX1 = Flt(f, 1);
-        g.AreaY1 = Flt(f, 2);
-        g.AreaX2 = Flt(f, 3);
-        g.AreaY2 = Flt(f, 4);
-        return;
-      case Row::Hrgb:
-        return Rgb(g, f);
-      case Row::Hp:
-        return IndicatedPoint(g, f);
-      case Row::Hhp:
-        return NextIndicatedPoint(g, f);
-      case Row::Bz:
-        return void(g.Zusun = true);
-      case Row::Lgn:
-        return Name(g.LGrpName, g.w_LGrp, f);
-      case Row::Lyn:
-        return Name(g.LayName, LayerIndex(g.w_LGrp, g.w_Lay), f);
-      case Row::Lg:
-        return LayerGroup(g, f);
-      case Row::Ly:
-        return Layer(g, f);
-      case Row::Lc:
-        return Colour(g, f);
-      case Row::Lt:
-        return LineType(g, f);
-      case Row::Lw:
-        return Width(g, f);
-      case Row::Font:
-        return Font(g, f);
-      case Row::TextType:
-        return TextType(g, f);
-      case Row::TextCc:
-        return TextCc(g, f);
-      case Row::Circle:
-        return Circle(g, f);
-      case Row::Arc:
-        return Arc(g, f);
-      case Row::Text2:
-        if (g.w_DimFl) return Dimension(g, f);
-        return Text(g, f, 2);
-      case Row::Text0:
-      case Row::Text1:
-      case Row::Text3:
-      case Row::Text4:
-      case Row::Text5:
-      case Row::Text6:
-      case Row::Text7:
-      case Row::Text8:
-      case Row::Text9:
-        return Text(g, f, static_cast<std::int32_t>(row) - static_cast<std::int32_t>(Row::Text0));
-      case Row::Z1:
-      case Row::Z2:
-      case Row::Z3:
-      case Row::Z4:
-      case Row::Z5:
-        g.w_Attr |= 1 << (static_cast<int>(row) - static_cast<int>(Row::Z1));
-        return;
-      case Row::PointColour:
-        return PointColour(g, f);
-      case Row::Pl:
-        ++g.w_CrvNo;
-        g.w_CrvFl = true;
-        g.w_DimFl = false;
-        return;
-      case Row::Point:
-        return Point(g, f);
-      case Row::Mark:
-        return Mark(g, f);
-      case Row::Msg:
-        g.w_DimFl = true;
-        g.w_CrvFl = false;
-        return;
-      case Row::Hash:
-        g.w_CrvFl = false;
-        g.w_DimFl = false;
-        return;
-      case Row::Block:
-        return Block(g, f);
-      case Row::Sl2:
-        return Solid2(g, Corner(f, 1), Corner(f, 2));
-      case Row::Sl3:
-        return Solid3Reduced(g, f);
-      case Row::Sl4:
-        return Solid4Reduced(g, f);
-      case Row::Sc:
-        return SolidFl(g, f, jww::kSolidC, g.EntSldCN, g.EntSldC);
-      case Row::Se:
-        return SolidFl(g, f, jww::kSolidE, g.EntSldEN, g.EntSldE);
-      case Row::So:
-        return SolidRi(g, f, jww::kSolidO, g.EntSldON, g.EntSldO);
-      case Row::Sg:
-        return SolidRi(g, f, jww::kSolidG, g.EntSldGN, g.EntSldG);
-      case Row::Line:
-        return Line(g, f);
-    }
-  }
+// The counted records that table t takes its entries from.
+std::size_t Estimate(const KindCounts& k, unsigned t) {
+  std::size_t sum = 0;
+  for (std::size_t b = 1; b < kBuckets.count; ++b)
+    if (kBuckets.tables[b] >> t & 1) sum += k.n[b];
+  return sum;
+}
 
-  static void Dispatch(TJGdata& g, const Fields& f) { Run(g, f, Classify(f[0], f.Count())); }
+}  // namespace
 
+// Reading a whole file in chunks, on worker threads for a large one.
+struct JGChunkReader {
   // --- reading a whole file ----------------------------------------------------------------------
   //
   // The text is cut at line breaks into chunks. Worker threads decode and split the lines of a
@@ -718,95 +720,24 @@ struct JGReader {
   // calling thread, the only one that may use it. So the store is filled exactly as by ParseLine
   // on every line in turn, whatever the number of threads.
 
-  // The drawing-order list and the entity tables, numbered for the masks below.
-  enum Table : unsigned {
-    kNo,
-    kLine,
-    kCirc,
-    kArc,
-    kText,
-    kDim,
-    kPnt,
-    kMark,
-    kSld2,
-    kSld3,
-    kSld4,
-    kSldC,
-    kSldE,
-    kSldO,
-    kSldG,
-    kBlk,
-    kTables
-  };
+  // The drawing-order list (0) and the entity tables (by kind code), numbered for the masks of
+  // the keyword table.
+  static constexpr unsigned kTables = jww::kLastKind + 1;
 
   // Calls f(table number, table, count) for every table.
   template <class F>
   static void ForEachTable(TJGdata& g, F&& f) {
-    f(kNo, g.EntNo, g.EntN);
-    f(kLine, g.EntLine, g.EntLineN);
-    f(kCirc, g.EntCirc, g.EntCircN);
-    f(kArc, g.EntArc, g.EntArcN);
-    f(kText, g.EntText, g.EntTextN);
-    f(kDim, g.EntDim, g.EntDimN);
-    f(kPnt, g.EntPnt, g.EntPntN);
-    f(kMark, g.EntMark, g.EntMarkN);
-    f(kSld2, g.EntSld2, g.EntSld2N);
-    f(kSld3, g.EntSld3, g.EntSld3N);
-    f(kSld4, g.EntSld4, g.EntSld4N);
-    f(kSldC, g.EntSldC, g.EntSldCN);
-    f(kSldE, g.EntSldE, g.EntSldEN);
-    f(kSldO, g.EntSldO, g.EntSldON);
-    f(kSldG, g.EntSldG, g.EntSldGN);
-    f(kBlk, g.EntBlk, g.EntBlkN);
+    f(0u, g.EntNo, g.EntN);
+    jww::ForEachKind([&](auto kind) {
+      using T = jww::KindTraits<kind.value>;
+      f(static_cast<unsigned>(kind.value), g.*T::table, g.*T::count);
+    });
   }
 
   // The tables a line of the row can append an entry to, one bit per table (a raw line: any).
   static constexpr std::uint32_t TablesOf(Row row) {
-    constexpr auto bit = [](Table t) { return std::uint32_t{1} << t; };
-    switch (row) {
-      case Row::Line:
-        return bit(kNo) | bit(kLine);
-      case Row::Circle:
-        return bit(kNo) | bit(kCirc);
-      case Row::Arc:
-        return bit(kNo) | bit(kArc);
-      case Row::Text2:
-        return bit(kNo) | bit(kText) | bit(kDim);
-      case Row::Text0:
-      case Row::Text1:
-      case Row::Text3:
-      case Row::Text4:
-      case Row::Text5:
-      case Row::Text6:
-      case Row::Text7:
-      case Row::Text8:
-      case Row::Text9:
-        return bit(kNo) | bit(kText);
-      case Row::Point:
-        return bit(kNo) | bit(kPnt);
-      case Row::Mark:
-        return bit(kNo) | bit(kMark);
-      case Row::Block:
-        return bit(kNo) | bit(kBlk);
-      case Row::Sl2:
-        return bit(kNo) | bit(kSld2);
-      case Row::Sl3:
-        return bit(kNo) | bit(kSld2) | bit(kSld3);
-      case Row::Sl4:
-        return bit(kNo) | bit(kSld2) | bit(kSld3) | bit(kSld4);
-      case Row::Sc:
-        return bit(kNo) | bit(kSldC);
-      case Row::Se:
-        return bit(kNo) | bit(kSldE);
-      case Row::So:
-        return bit(kNo) | bit(kSldO);
-      case Row::Sg:
-        return bit(kNo) | bit(kSldG);
-      case Row::Raw:
-        return (std::uint32_t{1} << kTables) - 1;
-      default:
-        return 0;
-    }
+    if (row < kRowCount) return kRows[row].tables;
+    return row == kRaw ? (std::uint32_t{1} << kTables) - 1 : 0;
   }
 
   // A line as the calling thread takes it: its row, and where its fields are (a raw line: its
@@ -908,8 +839,8 @@ struct JGReader {
     c.reals.reserve(bytes.size() / 2 + 64);
     ForEachByteLine(bytes, [&](std::string_view line, bool ascii) {
       if (encoding == TextEncoding::Ansi && !ascii) {
-        c.lines.push_back(PreparedLine{0, 0, 0, Row::Raw, line});
-        count(Row::Raw);
+        c.lines.push_back(PreparedLine{0, 0, 0, kRaw, line});
+        count(kRaw);
         return;
       }
       TLineFields f(c.fields);
@@ -922,7 +853,7 @@ struct JGReader {
       }
       const std::size_t n = f.Count();
       const Row row = Classify(f[0], n);
-      if (row != Row::None) {
+      if (row != kNone) {
         const std::size_t base = c.text.size(), first = c.starts.size();
         c.text.append(c.fields.data(), f.Start(n));
         for (std::size_t i = 0; i <= n; ++i) c.starts.push_back(base + f.Start(i));
@@ -940,38 +871,7 @@ struct JGReader {
   // Whether the row's handler reads field texts, beyond the converted values: their cache lines
   // are fetched ahead (for a row said to read them that does not, a fetch for nothing).
   static bool ReadsText(Row row) {
-    switch (row) {
-      case Row::None:
-      case Row::Hk:
-      case Row::Hs:
-      case Row::Hzs:
-      case Row::Hcw:
-      case Row::Hch:
-      case Row::Hcd:
-      case Row::Hn:
-      case Row::Bz:
-      case Row::Circle:
-      case Row::Arc:
-      case Row::Z1:
-      case Row::Z2:
-      case Row::Z3:
-      case Row::Z4:
-      case Row::Z5:
-      case Row::Pl:
-      case Row::Point:
-      case Row::Msg:
-      case Row::Hash:
-      case Row::Sl2:
-      case Row::Sl3:
-      case Row::Sl4:
-      case Row::So:
-      case Row::Sg:
-      case Row::Line:
-      case Row::Raw:
-        return false;
-      default:
-        return true;
-    }
+    return row < kRowCount && kRows[row].text;
   }
 
   // `remote`: a worker wrote the chunk, so its texts are in another core's cache; the field starts
@@ -982,6 +882,9 @@ struct JGReader {
     const std::size_t count = c.lines.size();
     const std::size_t fetched = remote ? count : 0;
     const PreparedLine* lines = c.lines.data();
+#ifndef NDEBUG
+    const Counts start = CountsOf(g);
+#endif
     for (std::size_t i = 0; i < count; ++i) {
       // The chunk was prepared on another core: its values, and for a text its field texts, are
       // fetched a few lines ahead.
@@ -994,113 +897,37 @@ struct JGReader {
           __builtin_prefetch(c.text.data() + at);
       }
       const PreparedLine& l = lines[i];
-      if (l.row == Row::Raw) {
+#ifndef NDEBUG
+      const Counts before = CountsOf(g);
+#endif
+      if (l.row == kRaw) {
         line.clear();
         DecodeLine(l.raw, encoding, line);
         g.ParseLine(line);
-        continue;
+      } else {
+        Run(g, Fields(c.text.data(), c.starts.data() + l.first, l.count, c.reals.data() + l.first),
+            l.row);
       }
-      Run(g, Fields(c.text.data(), c.starts.data() + l.first, l.count, c.reals.data() + l.first),
-          l.row);
-    }
-  }
-
-  // How many lines of a chunk begin with what could start each kind of entity record; an upper
-  // bound of what the chunk appends to each table.
-  struct KindCounts {
-    std::size_t lines = 0, numbers = 0, ci = 0, texts = 0, pt = 0, sl = 0, sc = 0, se = 0, so = 0,
-                sg = 0, bl = 0;
-    void Add(const KindCounts& o) {
-      lines += o.lines, numbers += o.numbers, ci += o.ci, texts += o.texts, pt += o.pt;
-      sl += o.sl, sc += o.sc, se += o.se, so += o.so, sg += o.sg, bl += o.bl;
-    }
-  };
-
-  // An estimate for the tables' room, so lines are taken at line feeds alone (found 16 bytes at a
-  // time, far quicker than the reader's own split): a file broken only at carriage returns is
-  // counted short, and its tables then grow by copies as they would without the count.
-  static KindCounts Count(std::string_view bytes) {
-    KindCounts k;
-    const char* const data = bytes.data();
-    const std::size_t n = bytes.size();
-    // The line from s to the next line feed (or the end), by its first two characters after
-    // blanks and tabs; a line of blanks is no record.
-    auto line = [&](std::size_t s) {
-      std::size_t i = s;
-      while (i < n && (data[i] == ' ' || data[i] == '\t')) ++i;
-      if (i >= n || data[i] == '\n') return;
-      ++k.lines;
-      const char a = data[i], b = i + 1 < n && data[i + 1] != '\n' ? data[i + 1] : '\0';
-      if ((a >= '0' && a <= '9') || a == '-' || a == '+' || a == '.')
-        ++k.numbers;
-      else if (a == 'c')
-        (b == 'i' ? k.ci : k.texts) += 1;
-      else if (a == 'p' && b == 't')
-        ++k.pt;
-      else if (a == 's' && b == 'l')
-        ++k.sl;
-      else if (a == 's' && b == 'c')
-        ++k.sc;
-      else if (a == 's' && b == 'e')
-        ++k.se;
-      else if (a == 's' && b == 'o')
-        ++k.so;
-      else if (a == 's' && b == 'g')
-        ++k.sg;
-      else if (a == 'B' && b == 'L')
-        ++k.bl;
-    };
-    if (n == 0) return k;
-    line(0);
-    // Every line feed before the last byte starts a line.
-    std::size_t q = 0;
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    for (; q + 16 <= n; q += 16) {
-      auto feeds = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q)), feed)));
-      for (; feeds != 0; feeds &= feeds - 1)
-        if (const std::size_t at = q + static_cast<std::size_t>(std::countr_zero(feeds));
-            at + 1 < n)
-          line(at + 1);
-    }
+#ifndef NDEBUG
+      // A line appends at most one entry to each table its row names, and to no other.
+      const Counts after = CountsOf(g);
+      for (unsigned t = 0; t < kTables; ++t)
+        assert(after[t] == before[t] || (after[t] == before[t] + 1 && (TablesOf(l.row) >> t & 1)));
 #endif
-    for (; q < n; ++q)
-      if (data[q] == '\n' && q + 1 < n) line(q + 1);
-    return k;
+    }
+#ifndef NDEBUG
+    // What the chunk appended stays within what was counted ahead for it.
+    const Counts end = CountsOf(g);
+    for (unsigned t = 0; t < kTables; ++t)
+      assert(static_cast<std::size_t>(end[t] - start[t]) <= c.most[t]);
+#endif
   }
 
-  // The counted records that table t takes its entries from.
-  static std::size_t Estimate(const KindCounts& k, unsigned t) {
-    switch (t) {
-      case kNo:
-        return k.lines;
-      case kLine:
-        return k.numbers;
-      case kCirc:
-      case kArc:
-        return k.ci;
-      case kText:
-      case kDim:
-        return k.texts;
-      case kPnt:
-      case kMark:
-        return k.pt;
-      case kSld2:
-      case kSld3:
-      case kSld4:
-        return k.sl;
-      case kSldC:
-        return k.sc;
-      case kSldE:
-        return k.se;
-      case kSldO:
-        return k.so;
-      case kSldG:
-        return k.sg;
-      default:
-        return k.bl;
-    }
+  using Counts = std::array<std::int32_t, kTables>;
+  static Counts CountsOf(TJGdata& g) {
+    Counts counts{};
+    ForEachTable(g, [&counts](unsigned t, auto&, std::int32_t count) { counts[t] = count; });
+    return counts;
   }
 
   // A table's length once `count` entries are in it: tables grow in whole blocks.
@@ -1315,10 +1142,31 @@ struct JGReader {
   }
 };
 
+static_assert(JGChunkReader::kTables == jww::internal::kReadTables);
+
+std::vector<jww::internal::ReadRowFacts> jww::internal::ReadRows() {
+  std::vector<ReadRowFacts> rows;
+  for (const RowSpec& r : kRows)
+    rows.push_back({r.key, r.match == kPrefix, r.match == kAny, r.least, r.most, r.tables});
+  return rows;
+}
+
+std::size_t jww::internal::ReadRowOf(std::u16string_view f0, std::size_t fields) {
+  return std::min<std::size_t>(Classify(f0, fields), kRowCount);
+}
+
+std::array<std::size_t, jww::internal::kReadTables> jww::internal::EstimatedEntries(
+    std::string_view bytes) {
+  const KindCounts counts = Count(bytes);
+  std::array<std::size_t, kReadTables> entries{};
+  for (unsigned t = 0; t < kReadTables; ++t) entries[t] = Estimate(counts, t);
+  return entries;
+}
+
 void TJGdata::ParseLine(std::u16string_view line) {
   TLineFields f(w_FieldBuf);
   f.Split(line);
-  JGReader::Dispatch(*this, f.View());
+  Dispatch(*this, f.View());
   if (w_FieldBuf.size() > kKeepScratch) std::u16string().swap(w_FieldBuf);
 }
 
@@ -1337,11 +1185,11 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     case platform::ReadResult::Ok:
       break;
   }
-  return JGReader::ReadImage(*this, image.Bytes(), &image);
+  return JGChunkReader::ReadImage(*this, image.Bytes(), &image);
 }
 
 bool TJGdata::ReadTempBytes(std::string_view bytes) {
-  return JGReader::ReadImage(*this, bytes, nullptr);
+  return JGChunkReader::ReadImage(*this, bytes, nullptr);
 }
 
 namespace {

@@ -26,6 +26,31 @@ QuadReduction ReduceQuad(double x1, double y1, double x2, double y2, double x3, 
   return {QuadReduction::kQuad, {}};
 }
 
+ReadCorners ReadSolidCorners(const std::array<double, 8>& xy, int corners) {
+  // The differences are formed in extended precision, where the difference of two corners close
+  // enough to matter is exact: rounded to double, a difference just above 1e-12 can become 1e-12.
+  const auto same = [&xy](int a, int b) {
+    const auto at = [&xy](int k) { return xy[static_cast<std::size_t>(k)]; };
+    return std::fabs(static_cast<Extended>(at(2 * a)) - at(2 * b)) <= kReadEps &&
+           std::fabs(static_cast<Extended>(at(2 * a + 1)) - at(2 * b + 1)) <= kReadEps;
+  };
+  if (corners == 3) {
+    if (same(0, 1)) return {2, {0, 2}};
+    if (same(1, 2)) return {2, {0, 1}};
+    return {3, {0, 1, 2}};
+  }
+  if (corners == 4) {
+    if (same(0, 1) && same(0, 2)) return {2, {0, 3}};
+    if (same(1, 2) && same(1, 3)) return {2, {0, 1}};
+    if (same(0, 1) && same(2, 3)) return {2, {0, 2}};
+    if (same(3, 0) || same(3, 1) || same(3, 2)) return {3, {0, 1, 2}};
+    if (same(2, 0) || same(2, 1)) return {3, {0, 1, 3}};
+    if (same(1, 0)) return {3, {0, 2, 3}};
+    return {4, {0, 1, 2, 3}};
+  }
+  return {2, {0, 1}};
+}
+
 double MeasuredLength(double lx1, double ly1, double lx2, double ly2) {
   const Extended d = PointDistance(lx1, ly1, lx2, ly2);
   return static_cast<double>(std::trunc(d / kEpsX + 0.5L) * kEpsX);

@@ -48,6 +48,19 @@ struct QuadReduction {
 QuadReduction ReduceQuad(double x1, double y1, double x2, double y2, double x3, double y3,
                          double x4, double y4);
 
+// What the reader keeps of a solid record of the file ("sl" with two, three or four corners): a
+// solid is read, never dropped, but coinciding corners reduce it. Corners are equal here when both
+// differences, formed in extended precision, are at most kReadEps. Three corners: 1 = 2 keeps
+// (1, 3), 2 = 3 keeps (1, 2). Four: 1 = 2 = 3 keeps (1, 4); 2 = 3 = 4 keeps (1, 2); 1 = 2 and
+// 3 = 4 keep (1, 3); 4 equal to any other keeps (1, 2, 3); 3 equal to 1 or 2 keeps (1, 2, 4);
+// 2 = 1 keeps (1, 3, 4); else all four. Corners are numbered from 0 in `index`.
+struct ReadCorners {
+  int count;                 // 2, 3 or 4
+  std::array<int, 4> index;  // the kept corners, in this order
+};
+// xy: x and y of each corner, `corners` (2 to 4) of them.
+ReadCorners ReadSolidCorners(const std::array<double, 8>& xy, int corners);
+
 // Circles, arcs and the circular solids: the radius is not too small (a negative one is).
 inline bool RadiusAccepted(double r) {
   return !TooSmall(r);
