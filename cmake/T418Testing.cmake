@@ -26,4 +26,6 @@ if(NOT WIN32)
                                 ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} --flags
                                 "$<$<BOOL:${T418_SANITIZE}>:-fsanitize=address,undefined>")
   set_tests_properties(package PROPERTIES TIMEOUT 300)
+  add_test(NAME build_tests_off
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/tests_off_check.sh ${CMAKE_SOURCE_DIR})
 endif()

@@ -75,9 +75,10 @@ if [ -z "$toolchain" ]; then
 else
   objdump=$(command -v x86_64-w64-mingw32-objdump)
   for exe in "$tmp"/examples/t418-*.exe; do
-    "$objdump" -p "$exe" | grep -q 'Subsystem.*(Windows GUI)' ||
+    headers=$("$objdump" -p "$exe")
+    grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
       { echo "FAIL: $(basename "$exe") is not a GUI program"; exit 1; }
-    if "$objdump" -p "$exe" | grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
+    if grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)' <<<"$headers"; then
       echo "FAIL: $(basename "$exe") needs the compiler's DLLs"; exit 1
     fi
   done
