@@ -109,10 +109,10 @@ void ForEachOf(TJGdata& g, F&& f) {
 namespace detail {
 template <Kind K, class F>
 decltype(auto) CallWith(F& f, RecordOf<K>& e) {
-  if constexpr (std::is_invocable_v<F&, RecordOf<K>&, Kind>)
-    return f(e, K);
-  else
+  if constexpr (std::is_invocable_v<F&, RecordOf<K>&>)
     return f(e);
+  else
+    return f(e, K);
 }
 }  // namespace detail
 
@@ -132,7 +132,7 @@ class Entry {
     return &(g_->*KindTraits<K>::table)[static_cast<std::size_t>(index_)];
   }
   // f(record) with the record as its own type (TJwwEntSldC for kinds 12 and 13, TJwwEntSldD for 14
-  // and 15); f may take (record, kind) too. Gives f's result when it returns one.
+  // and 15), or f(record, kind) when f takes no record alone. Gives f's result when it returns one.
   template <class F>
   decltype(auto) Visit(F&& f) const {
     return VisitAs<kFirstKind, ResultOf<F>>(f);
