@@ -39,6 +39,143 @@ bool IsValidEntry(const TJGdata& g, TJwwEntNo e) {
   return valid;
 }
 
+void Extent::Add(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  if (empty) {
+    x1 = x2 = x;
+    y1 = y2 = y;
+    empty = false;
+    return;
+  }
+  x1 = std::min(x1, x);
+  x2 = std::max(x2, x);
+  y1 = std::min(y1, y);
+  y2 = std::max(y2, y);
+}
+
+namespace {
+
+// A pseudo-angle of the vector (x, y): grows with its angle from the x axis over 0 <= a < 360,
+// without trigonometry (0 along x, 1 along y, 2 along -x, 3 along -y).
+Extended PseudoAngle(Extended x, Extended y) {
+  const Extended s = (x < 0 ? -x : x) + (y < 0 ? -y : y);
+  if (s == 0) return 0;
+  const Extended t = x / s;  // -1 .. 1
+  return y >= 0 ? 1 - t : 3 + t;
+}
+
+// Adds the ellipse of centre (cx, cy), radius r, flatness he and tilt (cos k, sin k) between the
+// parameters with cosines and sines (c0, s0) and (c1, s1) counter-clockwise (`whole`: all of it):
+// its two ends and every extreme in x or y between them.
+void AddEllipse(Extent& e, double cx, double cy, double r, double he, const ExtendedTurn& k,
+                const ExtendedTurn& from, const ExtendedTurn& to, bool whole) {
+  const Extended a = r, b = static_cast<Extended>(r) * he;
+  // P(t) = c + R(k) (a cos t, b sin t).
+  const auto at = [&](Extended ct, Extended st) {
+    e.Add(static_cast<double>(cx + (k.c * a * ct - k.s * b * st)),
+          static_cast<double>(cy + (k.s * a * ct + k.c * b * st)));
+  };
+  const Extended p0 = PseudoAngle(from.c, from.s);
+  Extended span = PseudoAngle(to.c, to.s) - p0;
+  if (span < 0) span += 4;
+  const auto within = [&](Extended ct, Extended st) {
+    if (whole) return true;
+    Extended d = PseudoAngle(ct, st) - p0;
+    if (d < 0) d += 4;
+    return d <= span;
+  };
+  if (!whole) {
+    at(from.c, from.s);
+    at(to.c, to.s);
+  }
+  // dx/dt = 0 at (cos t, sin t) along +-(a cos k, -b sin k); dy/dt = 0 along +-(a sin k, b cos k).
+  const Extended extremes[2][2] = {{a * k.c, -b * k.s}, {a * k.s, b * k.c}};
+  for (const auto& v : extremes) {
+    const Extended n = __builtin_sqrtl(v[0] * v[0] + v[1] * v[1]);
+    if (!(n > 0)) continue;
+    for (int sign : {1, -1}) {
+      const Extended ct = sign * v[0] / n, st = sign * v[1] / n;
+      if (within(ct, st)) at(ct, st);
+    }
+  }
+}
+
+ExtendedTurn TurnOfRadians(double a) {
+  return TurnOf(RadiansToDegrees(a));
+}
+
+void AddTextBox(Extent& e, const TJwwEntText& t, const std::u16string& st) {
+  if (IsBlankText(st)) return;
+  if (IsImageText(st)) {
+    const ImageText image = ReadImageText(st);
+    const ExtendedTurn u = TurnOf(image.angle);
+    const Extended w = image.width, h = image.height;
+    const Extended corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (const auto& c : corners)
+      e.Add(static_cast<double>(t.x1 + (u.c * c[0] - u.s * c[1])),
+            static_cast<double>(t.y1 + (u.s * c[0] + u.c * c[1])));
+    return;
+  }
+  const TextBox b = BoxOfText(t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md, st, t.no == 1);
+  for (int i = 0; i < 4; ++i) e.Add(b.x[i], b.y[i]);
+}
+
+}  // namespace
+
+void AddToExtent(Extent& e, const TJwwEntLine& r) {
+  e.Add(r.x1, r.y1);
+  e.Add(r.x2, r.y2);
+}
+void AddToExtent(Extent& e, const TJwwEntCircle& r) {
+  e.Add(r.cx - r.cr, r.cy - r.cr);
+  e.Add(r.cx + r.cr, r.cy + r.cr);
+}
+void AddToExtent(Extent& e, const TJwwEntArc& r) {
+  AddEllipse(e, r.cx, r.cy, r.cr, r.he, TurnOf(r.ka), TurnOf(r.sa), TurnOf(r.ea),
+             std::fabs(r.ea - r.sa) >= 360);
+}
+void AddToExtent(Extent& e, const TJwwEntText& r) {
+  AddTextBox(e, r, r.st);
+}
+void AddToExtent(Extent& e, const TJwwEntPnt& r) {
+  e.Add(r.px, r.py);
+}
+void AddToExtent(Extent& e, const TJwwEntMark& r) {
+  e.Add(r.px, r.py);
+}
+void AddToExtent(Extent& e, const TJwwEntDim& r) {
+  AddToExtent(e, r.lin);
+  // A blank text is written as the measured length.
+  TJwwEntText t = r.txt;
+  if (IsBlankText(t.st)) t.st = FloatToText(MeasuredLength(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2));
+  const TextBox b = BoxOfText(t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md, t.st, t.no == 1);
+  for (int i = 0; i < 4; ++i) e.Add(b.x[i], b.y[i]);
+}
+void AddToExtent(Extent&, const TJwwEntBlk&) {}
+void AddToExtent(Extent& e, const TJwwEntSld2& r) {
+  e.Add(r.x1, r.y1);
+  e.Add(r.x2, r.y2);
+}
+void AddToExtent(Extent& e, const TJwwEntSld3& r) {
+  e.Add(r.x1, r.y1);
+  e.Add(r.x2, r.y2);
+  e.Add(r.x3, r.y3);
+}
+void AddToExtent(Extent& e, const TJwwEntSld4& r) {
+  e.Add(r.x1, r.y1);
+  e.Add(r.x2, r.y2);
+  e.Add(r.x3, r.y3);
+  e.Add(r.x4, r.y4);
+}
+void AddToExtent(Extent& e, const TJwwEntSldC& r) {
+  const ExtendedTurn none;
+  AddEllipse(e, r.cx, r.cy, r.cr, r.he, TurnOfRadians(r.ka), none, none, true);
+}
+void AddToExtent(Extent& e, const TJwwEntSldD& r) {
+  const ExtendedTurn none;
+  AddEllipse(e, r.cx, r.cy, r.cr, r.he, TurnOfRadians(r.ka), none, none, true);
+}
+
 namespace detail {
 
 Readable PlaceForReflection(const MapPlan& p, double& x, double& y, double ux, double uy,

@@ -392,6 +392,45 @@ TransformResult Transform(TJGdata& g, const PlaneMap& map, Select select = {},
   return result;
 }
 
+// --- extent ------------------------------------------------------------------------------------
+
+// The box of the drawing as its entities cover it (AreaX1 .. AreaY2 are only what the host said in
+// "hn"): line ends, points and mark positions, solid corners, circles, the drawn part of each arc
+// (its ends and the extremes of its ellipse between them), circular solids as their whole ellipse,
+// texts and dimension texts by their box (BoxOfText; a picture by its frame, field 1 wide and
+// field 2 high at its angle), dimension lines. Block insertions are not written and not counted,
+// nor are texts the re-emission would drop (blank ones). Cosines and sines are the extended ones
+// of TurnOf, so the extent is the same on every system.
+struct Extent {
+  bool empty = true;
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  void Add(double x, double y);
+};
+void AddToExtent(Extent& e, const TJwwEntLine& r);
+void AddToExtent(Extent& e, const TJwwEntCircle& r);
+void AddToExtent(Extent& e, const TJwwEntArc& r);
+void AddToExtent(Extent& e, const TJwwEntText& r);
+void AddToExtent(Extent& e, const TJwwEntPnt& r);
+void AddToExtent(Extent& e, const TJwwEntMark& r);
+void AddToExtent(Extent& e, const TJwwEntDim& r);
+void AddToExtent(Extent& e, const TJwwEntBlk& r);
+void AddToExtent(Extent& e, const TJwwEntSld2& r);
+void AddToExtent(Extent& e, const TJwwEntSld3& r);
+void AddToExtent(Extent& e, const TJwwEntSld4& r);
+void AddToExtent(Extent& e, const TJwwEntSldC& r);
+void AddToExtent(Extent& e, const TJwwEntSldD& r);
+
+template <class Select = All>
+Extent ExtentOf(TJGdata& g, Select select = {}) {
+  Extent e;
+  ForEachKind([&](auto kind) {
+    ForEachOf<kind.value>(g, [&](const auto& r) {
+      if (select(r)) AddToExtent(e, r);
+    });
+  });
+  return e;
+}
+
 // --- erasing -------------------------------------------------------------------------------------
 
 namespace detail {
