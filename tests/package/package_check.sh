@@ -82,14 +82,13 @@ else
       echo "FAIL: $(basename "$exe") needs the compiler's DLLs"; exit 1
     fi
   done
-  failed=0
-  while IFS='|' read -r name tool _; do
-    if ! T418_RUNNER="$runner" bash "$src/examples/tests/run_example.sh" \
-        "$tmp/examples/$tool.exe" "$name" >"$tmp/case.log" 2>&1; then
-      echo "FAIL: example case $name under the runner"; cat "$tmp/case.log"; failed=1
-    fi
-  done < <(grep -v '^#' "$src/examples/tests/cases.txt")
-  [ "$failed" = 0 ] || exit 1
+  # Four cases at a time: each run starts a wine of its own.
+  export T418_RUNNER=$runner src tmp
+  grep -v '^#' "$src/examples/tests/cases.txt" | cut -d'|' -f1,2 | tr '|' ' ' |
+    xargs -P 4 -n 2 sh -c 'bash "$src/examples/tests/run_example.sh" "$tmp/examples/$1.exe" "$0" \
+        >"$tmp/case.$0.log" 2>&1 || { echo "FAIL: example case $0 under the runner";
+        cat "$tmp/case.$0.log"; exit 255; }' || exit 1
+  unset T418_RUNNER
 fi
 
 # The tutorial of docs/library.md as the page shows it: its two files, built as their own project
