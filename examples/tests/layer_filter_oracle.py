@@ -14,7 +14,7 @@ import model as m
 def main():
     src, answer, group, layer = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
     want = [r for r in m.records(src) if (r.group, r.layer) == (group, layer)]
-    bad = m.compare(m.polylines_last(want), answer, "keeps")
+    bad = m.compare(m.polylines_last(want), answer, "keeps", empty=True)
     for r in m.records(answer):
         if (r.group, r.layer) != (group, layer):
             bad = 1

@@ -221,9 +221,13 @@ def polylines_last(recs):
     return [r for r in recs if not r.curve] + [r for r in recs if r.curve]
 
 
-def compare(want, answer_path, what):
-    """Compares the model's records with the answer's, as written; prints the differences."""
+def compare(want, answer_path, what, empty=False):
+    """Compares the model's records with the answer's, as written; prints the differences. Two
+    empty sides count as a failure (a model that read nothing) unless `empty` says they may be."""
     got = records(answer_path)
+    if not want and not got and not empty:
+        print("FAIL: no records on either side to compare")
+        return 1
     want_lines = [r.line() for r in want if r.keyword != "BL"]
     got_lines = [r.line() for r in got]
     bad = 0
