@@ -2,7 +2,8 @@
 # Builds the release archives into dist/ (or OUTDIR):
 #   t418-VERSION-windows-x64.zip  t418.exe (mingw-w64 cross build), README-ja.txt, README-en.txt,
 #                                 LICENSE, SHA256SUMS
-#   t418-VERSION-linux-x64.tar.gz t418 and t418-view built natively, README.md, LICENSE, SHA256SUMS
+#   t418-VERSION-linux-x64.tar.gz t418, t418-view and the example tools built natively, README.md,
+#                                 LICENSE, SHA256SUMS
 # VERSION is the version of the CMake project. The archives are reproducible: the same sources give
 # the same bytes wherever they lie. Source paths are mapped out of the objects, the PE header gets
 # no time stamp, and every archive member has a fixed order, time (SOURCE_DATE_EPOCH, by default
@@ -31,7 +32,8 @@ LDFLAGS="-Wl,--no-insert-timestamp" cmake -S "$root" -B "$build/windows" "${comm
   --toolchain "$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$build/windows" -j "$jobs" --target t418 >/dev/null
 cmake -S "$root" -B "$build/linux" "${common[@]}" >/dev/null
-cmake --build "$build/linux" -j "$jobs" --target t418 t418-view >/dev/null
+examples=(t418-move t418-mirror t418-scale t418-stats t418-layer-filter t418-border)
+cmake --build "$build/linux" -j "$jobs" --target t418 t418-view "${examples[@]}" >/dev/null
 
 stage=$build/stage
 win=t418-$version-windows-x64
@@ -39,6 +41,7 @@ lin=t418-$version-linux-x64
 mkdir -p "$stage/$win" "$stage/$lin"
 cp "$build/windows/t418.exe" "$stage/$win/"
 cp "$build/linux/t418" "$build/linux/t418-view" "$stage/$lin/"
+for tool in "${examples[@]}"; do cp "$build/linux/examples/$tool" "$stage/$lin/"; done
 # Texts for Windows users: CR LF, and UTF-8 with byte-order mark for the Japanese one.
 crlf() { sed 's/$/\r/' "$1"; }
 crlf "$root/packaging/windows/README-en.txt" >"$stage/$win/README-en.txt"
@@ -50,6 +53,7 @@ for d in "$win" "$lin"; do
   chmod 644 "$stage/$d"/*
 done
 chmod 755 "$stage/$win/t418.exe" "$stage/$lin/t418" "$stage/$lin/t418-view"
+for tool in "${examples[@]}"; do chmod 755 "$stage/$lin/$tool"; done
 
 python3 - "$stage" "$win" "$out/$win.zip" <<'PY'
 import os, sys, time, zipfile

@@ -159,14 +159,21 @@ PlaneMap PlaneMap::Then(const PlaneMap& n) const {
 
 void PlaneMap::Point(double& x, double& y) const {
   const Extended px = x, py = y;
+  if (translates) {
+    x = static_cast<double>(tx + px);
+    y = static_cast<double>(ty + py);
+    return;
+  }
   x = static_cast<double>((tx + xx * px) + xy * py);
   y = static_cast<double>((ty + yx * px) + yy * py);
 }
 
 void PlaneMap::Direction(double& x, double& y) const {
   const Extended px = x, py = y;
-  x = static_cast<double>(xx * px + xy * py);
-  y = static_cast<double>(yx * px + yy * py);
+  // The rotation's own order: (0 + c x) - s y, the zero included (it decides the sign of a zero).
+  const Extended zero = 0;
+  x = static_cast<double>((zero + xx * px) + xy * py);
+  y = static_cast<double>((zero + yx * px) + yy * py);
 }
 
 double PlaneMap::Length(double v) const {

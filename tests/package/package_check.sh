@@ -99,14 +99,39 @@ else
       echo "FAIL: $(basename "$exe") needs the compiler's DLLs"; exit 1
     fi
   done
-  failed=0
-  while IFS='|' read -r name tool _; do
-    if ! T418_RUNNER="$runner" bash "$src/examples/tests/run_example.sh" \
-        "$tmp/examples/$tool.exe" "$name" >"$tmp/case.log" 2>&1; then
-      echo "FAIL: example case $name under the runner"; cat "$tmp/case.log"; failed=1
-    fi
-  done < <(grep -v '^#' "$src/examples/tests/cases.txt")
-  [ "$failed" = 0 ] || exit 1
+  # Four cases at a time: each run starts a wine of its own.
+  export T418_RUNNER=$runner src tmp
+  grep -v '^#' "$src/examples/tests/cases.txt" | cut -d'|' -f1,2 | tr '|' ' ' |
+    xargs -P 4 -n 2 sh -c 'bash "$src/examples/tests/run_example.sh" "$tmp/examples/$1.exe" "$0" \
+        >"$tmp/case.$0.log" 2>&1 || { echo "FAIL: example case $0 under the runner";
+        cat "$tmp/case.$0.log"; exit 255; }' || exit 1
+  unset T418_RUNNER
 fi
+
+# The tutorial of docs/library.md as the page shows it: its two files, built as their own project
+# and run, turning by 0 (the drawing back as it was) and refusing an angle that is not a number.
+mkdir -p "$tmp/tutorial"
+awk -v dir="$tmp/tutorial" '
+  /^```/ { if (out) { close(out); out = "" } else { first = 1 } ; next }
+  first { first = 0; if ($0 ~ /^(#|\/\/) tutorial\//) { name = $0; sub(/^(#|\/\/) tutorial\//, "", name); out = dir "/" name } }
+  out { print > out }' "$src/docs/library.md"
+[ -f "$tmp/tutorial/CMakeLists.txt" ] && [ -f "$tmp/tutorial/t418_tilt.cpp" ] ||
+  { echo "FAIL: no tutorial files on docs/library.md"; exit 1; }
+project "$tmp/tutorial" "$tmp/tutorial-build"
+tilt=$(find "$tmp/tutorial-build" -maxdepth 1 -name 't418-tilt*' -type f | head -n 1)
+mkdir -p "$tmp/tilt"
+cp "$tilt" "$tmp/tilt/"
+tilt_run() {  # tilt_run EXPECTED_STATUS ARG...
+  local want=$1 status=0
+  shift
+  printf 'hn 0 0 10 5\r\nlc2\r\n0 0 10 0\r\n' >"$tmp/tilt/JWC_TEMP.TXT"
+  (cd / && ${runner:+"$runner"} "$tmp/tilt/$(basename "$tilt")" "$@") 2>"$tmp/tilt.err" || status=$?
+  [ "$status" = "$want" ] || { echo "FAIL: t418-tilt $* ended with $status"; cat "$tmp/tilt.err"; exit 1; }
+}
+tilt_run 0 0
+printf 'hd\r\nlg0\r\nly0\r\nlc2\r\nlt1\r\n0 0 10 0\r\n' | cmp -s - "$tmp/tilt/JWC_TEMP.TXT" ||
+  { echo "FAIL: the tutorial's answer"; od -c "$tmp/tilt/JWC_TEMP.TXT" | head; exit 1; }
+tilt_run 1 abc
+printf 'hq\r\n' | cmp -s - "$tmp/tilt/JWC_TEMP.TXT" || { echo "FAIL: the tutorial's refusal"; exit 1; }
 
 echo "package: installed, found and used from outside the tree"
