@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/system/Process.h"
+#include "support/Threads.h"
 
 namespace {
 
@@ -157,12 +158,10 @@ TEST(ParallelFor, FirstTaskOnTheCallingThreadCanStopTheItems) {
 
 #ifdef __linux__
 // By default a run takes as many threads as the processors it may run on (taskset, a container's
-// CPU set), not as the machine has: more would only take turns on them. T418_THREADS still rules.
+// CPU set), not as the machine has: more would only take turns on them. The options still rule.
 // (Windows: tests/win/process_test.cpp.)
 TEST(WorkerCount, FollowsTheProcessorsTheProcessMayRunOn) {
-  const char* saved = std::getenv("T418_THREADS");
-  const std::string savedValue = saved ? saved : "";
-  unsetenv("T418_THREADS");
+  const ScopedThreads byDefault(0);
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
   std::vector<std::size_t> cpus;
@@ -179,13 +178,11 @@ TEST(WorkerCount, FollowsTheProcessorsTheProcessMayRunOn) {
     ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
     EXPECT_EQ(platform::UsableProcessorCount(), k);
     EXPECT_EQ(WorkerCount(), k);
-    setenv("T418_THREADS", "5", 1);
-    EXPECT_EQ(WorkerCount(), 5u) << "T418_THREADS is taken as it stands";
-    unsetenv("T418_THREADS");
+    const ScopedThreads five(5);
+    EXPECT_EQ(WorkerCount(), 5u) << "the option is taken as it stands";
   }
   if (cpus.size() < 3)
     std::printf("only %zu processors: the affinity was narrowed to fewer than 3\n", cpus.size());
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-  if (saved) setenv("T418_THREADS", savedValue.c_str(), 1);
 }
 #endif
