@@ -283,31 +283,6 @@ bool OverwriteFile(const std::u16string& path, std::string_view bytes) {
 // Files from this size on are freed aside when replaced (see Commit).
 constexpr off_t kFreeAsideBytes = off_t{8} << 20;
 
-// Removes names on threads of their own; the process waits for the threads as it ends, so no name
-// is left behind by a run that ends normally.
-class Unlinker {
- public:
-  static Unlinker& Get() {
-    static Unlinker u;
-    return u;
-  }
-  void Unlink(const std::string& path) {
-    const std::lock_guard lock(m_);
-    try {
-      threads_.emplace_back([path] { unlink(path.c_str()); });
-    } catch (...) {
-      unlink(path.c_str());  // no thread to be had: here and now
-    }
-  }
-  ~Unlinker() {
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  std::mutex m_;
-  std::vector<std::thread> threads_;
-};
-
 #ifdef __linux__
 // Starts the disk on the bytes written so far, on a thread of its own: handing a range of 8 MiB to
 // the disk takes about a millisecond, which the writing thread then spends writing on.
@@ -484,8 +459,8 @@ bool AtomicFile::Commit() {
   f.fd = -1;
   if (CloseChecked(fd) != 0 && ok) ok = f.Fail("close", errno);
   // A large file replaced keeps a second name, a temporary one, across the rename: freeing its
-  // space (tens of milliseconds on some disks) then happens on a thread of its own while the run
-  // finishes, not inside the rename. Where no such name can be made the rename frees it.
+  // space (tens of milliseconds on some disks) then happens after the answer is in place and its
+  // folder flushed, not inside the rename. Where no such name can be made the rename frees it.
   std::string old;
   struct stat st;
   if (ok && lstat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -513,7 +488,7 @@ bool AtomicFile::Commit() {
   }
   // A run killed before the name goes leaves it as it leaves any temporary file: the next run
   // removes it.
-  if (!old.empty()) Unlinker::Get().Unlink(old);
+  if (!old.empty()) unlink(old.c_str());
   return true;
 }
 
