@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "exchange/JwwGaibu.h"
+#include "support/BenchMain.h"
 #include "support/DrawingGen.h"
 #include "util/Parallel.h"
 
@@ -106,4 +107,6 @@ BENCHMARK(BM_WriteAnswer)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRea
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}
