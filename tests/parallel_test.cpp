@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <latch>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -155,6 +157,46 @@ TEST(ParallelFor, FirstTaskOnTheCallingThreadCanStopTheItems) {
 }
 
 }  // namespace
+
+#ifdef __linux__
+// The threads of the process, as the system counts them.
+std::size_t ProcessThreads() {
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+// The pool keeps its workers between groups, and StopWorkerThreads ends every one of them: the
+// process has the threads it had before the first group; a group afterwards starts the pool again.
+TEST(WorkerPool, StopEndsEveryWorkerAndALaterGroupStartsAgain) {
+  StopWorkerThreads();
+  const std::size_t before = ProcessThreads();
+  for (int round = 0; round < 3; ++round) {
+    std::atomic<int> ran{0};
+    ParallelFor(64, 6, [&ran](std::size_t) { ++ran; });
+    EXPECT_EQ(ran.load(), 64);
+    // Bodies that wait for each other: three threads at once.
+    std::latch all(3);
+    WorkerGroup group(3, [&ran, &all] {
+      ++ran;
+      all.arrive_and_wait();
+    });
+    group.Join();
+    EXPECT_EQ(ran.load(), 67);
+    EXPECT_GE(ProcessThreads(), before + 3) << "the workers wait for the next group";
+    const std::size_t groups = WorkerGroupsStarted();
+    StopWorkerThreads();
+    // A joined thread may still be listed for a moment while the system takes it down.
+    for (int wait = 0; wait < 200 && ProcessThreads() != before; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ProcessThreads(), before);
+    EXPECT_EQ(WorkerGroupsStarted(), groups);
+  }
+}
+#endif
 
 #ifdef __linux__
 // By default a run takes as many threads as the processors it may run on (taskset, a container's
