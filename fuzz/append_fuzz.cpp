@@ -15,29 +15,27 @@
 // bytes (ASCII, or a unit of a small list of awkward ones for bytes from 0x80 on). Input that runs
 // out reads as zeros. Byte 0 chooses the ANSI code page (bits 0-1), UTF-8 answers (bit 2) and Zusun
 // (bit 3).
-#include <unistd.h>
-
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/system/CodePage.h"
 #include "util/Parallel.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::Check;
+using fuzz::CheckOrder;
+using fuzz::TempPath;
 
 class Program {
  public:
@@ -103,24 +101,6 @@ class Program {
   const std::uint8_t* p_;
   const std::uint8_t* end_;
 };
-
-// The drawing-order list names every stored entity once, in the order of its table.
-void CheckOrder(const TJGdata& g) {
-  const std::int32_t counts[16] = {0,          g.EntLineN, g.EntCircN, g.EntArcN,
-                                   g.EntTextN, g.EntPntN,  g.EntMarkN, g.EntDimN,
-                                   g.EntBlkN,  g.EntSld2N, g.EntSld3N, g.EntSld4N,
-                                   g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN};
-  std::int32_t next[16] = {};
-  std::int64_t sum = 0;
-  for (std::int32_t c : counts) sum += c;
-  Check(sum == g.EntN && static_cast<std::size_t>(g.EntN) <= g.EntNo.size());
-  for (std::int32_t k = 0; k < g.EntN; ++k) {
-    const TJwwEntNo& e = g.EntNo[static_cast<std::size_t>(k)];
-    Check(e.yn >= 1 && e.yn <= 15);
-    Check(e.no == next[e.yn]++);
-  }
-  for (int kind = 1; kind <= 15; ++kind) Check(next[kind] == counts[kind]);
-}
 
 // One call of the program on the appending store `a` and its command on the twin `s`. An
 // entity's arguments are read once and given to both.
@@ -353,13 +333,6 @@ TJGdata& Emitted(TJGdata& g, bool many) {
   return g;
 }
 
-std::u16string TempPath() {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string p = std::string(dir && *dir ? dir : "/tmp") + "/t418_append_fuzz_" +
-                        std::to_string(static_cast<long>(getpid())) + ".txt";
-  return std::u16string(p.begin(), p.end());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -390,7 +363,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Saved, on threads in small blocks, the file holds what the buffer writes on one thread.
   const std::string out = Written(one);
-  static const std::u16string path = TempPath();
+  static const std::u16string path = TempPath("append_fuzz");
   UseThreads(true);
   since = WorkerGroupsStarted();
   const bool saved = many.SaveTempFile(path);

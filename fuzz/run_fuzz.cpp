@@ -20,13 +20,10 @@
 //               kind, bit 2 a count beyond its table, bit 3 a current layer group and layer out of
 //               range, bit 4 a line's curve number), bytes 18-19 the entry and the value
 // and the rest is the exchange file.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -35,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "app/Rotation.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/system/CodePage.h"
@@ -44,11 +42,10 @@
 
 namespace {
 
-constexpr std::size_t kHeader = 20;
+using fuzz::Check;
+using fuzz::TempPath;
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+constexpr std::size_t kHeader = 20;
 
 std::int32_t Override(std::uint8_t b) {
   if (b == 0x7F) return std::numeric_limits<std::int32_t>::max();
@@ -113,13 +110,6 @@ std::string Written(const TJwwLines& buffer, std::size_t count, bool utf8) {
     return true;
   }));
   return out;
-}
-
-std::u16string TempPath() {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string p = std::string(dir && *dir ? dir : "/tmp") + "/t418_run_fuzz_" +
-                        std::to_string(static_cast<long>(getpid())) + ".txt";
-  return std::u16string(p.begin(), p.end());
 }
 
 std::string FileBytes(const std::u16string& path) {
@@ -219,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t since = WorkerGroupsStarted();
     if (!empty) Check(Written(threaded.t_Mem, count, g.MojiCode) == out);
     CountThreaded(since, g_paths.formatted);
-    static const std::u16string path = TempPath();
+    static const std::u16string path = TempPath("run_fuzz");
     if (threaded.SaveTempFile(path)) Check(FileBytes(path) == out);
     std::remove(std::string(path.begin(), path.end()).c_str());
     UseThreads(false, piece);
