@@ -3,6 +3,7 @@
 // place, the folder's run lock, and the answer of TJGdata::SaveTempFile when writing fails.
 #include "platform/system/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +131,45 @@ TEST_F(Files, LargeFileStartedOnTheDiskWhileWrittenIsWholeOrNothing) {
   }
   EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
   EXPECT_EQ(Slurp("answer.txt"), expected);
+}
+
+// A replaced file of 8 MiB or more keeps a second name across the rename, so that its space is
+// freed after the answer is in place: that name goes too, the old bytes stay readable through a
+// descriptor opened before, and a rename that fails leaves the old file whole and no second name.
+TEST_F(Files, LargeReplacedFileLeavesNoSecondName) {
+  for (const std::size_t oldBytes :
+       {(std::size_t{8} << 20) - 1, std::size_t{8} << 20, (std::size_t{9} << 20) + 3}) {
+    SCOPED_TRACE(oldBytes);
+    const std::string old(oldBytes, 'o');
+    for (const std::size_t newBytes : {std::size_t{4}, std::size_t{10} << 20}) {
+      Make("answer.txt", old);
+      const int held = open((dir_ / "answer.txt").c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      const std::string answer(newBytes, 'n');
+      platform::AtomicFile f;
+      ASSERT_TRUE(f.Open(Path("answer.txt")));
+      ASSERT_TRUE(f.Append(answer));
+      ASSERT_TRUE(f.Commit()) << f.Error();
+      EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+      EXPECT_TRUE(Slurp("answer.txt") == answer);
+      struct stat st;
+      ASSERT_EQ(fstat(held, &st), 0);
+      EXPECT_EQ(st.st_nlink, 0u) << "the old file keeps a name";
+      EXPECT_EQ(static_cast<std::size_t>(st.st_size), oldBytes);
+      char first = 0;
+      EXPECT_EQ(pread(held, &first, 1, 0), 1);
+      EXPECT_EQ(first, 'o');
+      close(held);
+    }
+    Make("answer.txt", old);
+    platform::SetFileFault([](FileStep s) { return s == FileStep::Replace ? ENOSPC : 0; });
+    platform::AtomicFile f;
+    const bool ok = f.Open(Path("answer.txt")) && f.Append("new") && f.Commit();
+    platform::SetFileFault({});
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+    EXPECT_TRUE(Slurp("answer.txt") == old);
+  }
 }
 
 // What a run killed while writing leaves: the next run removes exactly the regular files named as

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/JwwFormat.h"
+#include "frame/Settings.h"
 #include "platform/system/Files.h"
 #include "platform/system/Precision.h"
 #include "platform/system/Process.h"
@@ -18,6 +19,17 @@ namespace frame {
 namespace {
 
 constexpr int kDefaultPosition = 50;
+
+// The folder lock's wait as StartProcess read it from the environment (the default when not set).
+int g_lockWaitMs = kLockWaitMs;
+
+// The executable's name without its folder and extension, as the messages on stderr give it.
+std::string ProgramName() {
+  const std::u16string exe = platform::ExecutablePath();
+  std::string name;
+  Utf16ToUtf8(ChangeExtension(exe.substr(DirectoryOf(exe).size()), u""), name);
+  return name;
+}
 
 platform::ControlLayout Control(platform::ControlKind kind, const char16_t* name, int parent,
                                 int left, int top, int width, int height, const char16_t* caption) {
@@ -165,8 +177,7 @@ void ToolForm::Fail(std::string why) {
 }
 
 bool ToolForm::TakeRunLock() {
-  int waitMs = kLockWaitMs;
-  if (const char* v = std::getenv("T418_LOCK_WAIT_MS"); v && *v) waitMs = std::atoi(v);
+  const int waitMs = g_lockWaitMs;
   switch (lock_.Acquire(folder_ + kLockFileName, waitMs)) {
     case platform::RunLock::Result::Locked:
       // No other run writes the exchange file or the position file now: a temporary file of
@@ -238,15 +249,13 @@ void StartProcess(int argc, char** argv, std::u16string_view title) {
   // the system may start a process with less.
   platform::EnsureExtendedPrecision();
   platform::SetApplicationTitle(title);
+  g_lockWaitMs = ApplyEnvironmentSettings(ProgramName().c_str()).lockWaitMs.value_or(kLockWaitMs);
 }
 
 int RunForm(ToolForm& form) {
   const int code = platform::RunApplication(form.Window());
   if (form.ExitStatus() != 0) {
-    const std::u16string exe = platform::ExecutablePath();
-    std::string name;
-    Utf16ToUtf8(ChangeExtension(exe.substr(DirectoryOf(exe).size()), u""), name);
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), form.Failure().c_str());
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), form.Failure().c_str());
     return form.ExitStatus();
   }
   return code;

@@ -126,7 +126,8 @@ class ToolForm : public platform::FormHandler {
 };
 
 // The start of a tool's process: records the arguments, makes sure of the 64-bit mantissa that
-// exact conversions need and sets the application title.
+// exact conversions need, sets the application title and takes the test settings from the
+// environment (frame/Settings.h; a bad one ends the process with status 2 and a line on stderr).
 void StartProcess(int argc, char** argv, std::u16string_view title);
 // Runs `form` until it has closed itself; gives the process's exit status, after writing the
 // reason of a failure to stderr as one line "<program>: <why>" (a Windows program without a

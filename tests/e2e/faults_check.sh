@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The tool meeting faults of its folder: a full disk, a read-only folder or file, links and FIFOs
-# in the places of its files, and another run holding the folder's lock. Each case checks what the
+# in the places of its files, and another run holding the folder's lock; and test settings of the
+# environment that are no numbers. Each case checks what the
 # host gets back (the answer, "hq", or its own drawing untouched), the exit status, the reason on
 # stderr, and that no temporary file is left behind.
 # Usage: faults_check.sh EXECUTABLE CASE
-#   CASE: full_disk, read_only, links, fifos, lock_wait, stale_temporaries
+#   CASE: full_disk, read_only, links, fifos, lock_wait, stale_temporaries, large_answer,
+#         bad_settings
 # Exit 77: skipped (the case needs what this machine cannot give; the reason is printed).
 set -euo pipefail
 exe=$(readlink -f "$1")
@@ -291,25 +293,20 @@ case $case_name in
     ;;
 
   large_answer)
-    # A large exchange file replaced keeps a temporary name while its space is freed aside (by a
-    # helper process that outlives the run on Linux, else on a thread the run waits for); the name
-    # goes within moments of the run's end, and the answer is whole.
+    # A large exchange file replaced keeps a temporary name across the rename, and the run frees it
+    # before it ends: no name is left the moment the run has ended, and the answer is whole.
     d=$(fresh large)
     n=600000
     awk -v n="$n" 'BEGIN { printf "lg0\r\nly0\r\n"; for (i = 0; i < n; ++i) printf "%d 0 %d 1\r\n", i, i }' \
       >"$d/JWC_TEMP.TXT"
     [ "$(stat -c %s "$d/JWC_TEMP.TXT")" -gt $((8 << 20)) ] || fail "large answer: the drawing is too small"
-    # Whatever frees the space holds nothing of the run's: the folder's lock is free the moment
-    # the run has ended (its output goes to files here, so nothing waits for a copy of a pipe).
+    # Nothing of the run's outlives it: the folder's lock is free the moment the run has ended (its
+    # output goes to files here, so nothing waits for a copy of a pipe).
     status=0
     (cd / && LC_ALL=C timeout 20 ${runner:-} "$d/t418" 30 </dev/null >"$d.out" 2>&1) || status=$?
     flock -n "$d/JWC_TEMP.TXT.lock" true || fail "large answer: the lock is still held after the run"
     reason=$(cat "$d.out")
     expect_status "large answer" 0
-    for _ in $(seq 100); do
-      [ -z "$(find "$d" -maxdepth 1 -name '*.tmp')" ] && break
-      sleep 0.05
-    done
     expect_no_temporary "large answer" "$d"
     [ "$(head -c 4 "$d/JWC_TEMP.TXT")" = "$(printf 'hd\r\n')" ] || fail "large answer: no hd answer"
     # Every line turned, the last one whole.
@@ -317,6 +314,28 @@ case $case_name in
       fail "large answer: not complete"
     ;;
 
+  bad_settings)
+    # A test setting that is set but no number in range stops the run before it touches anything:
+    # status 2, one line naming the variable, the host's drawing as it was.
+    d=$(fresh settings)
+    for setting in T418_THREADS=abc T418_THREADS=-1 T418_THREADS= T418_THREADS=0 T418_THREADS=257 \
+      T418_THREAD_MIN_ITEMS=-1 T418_THREAD_MIN_ITEMS=x T418_READ_CHUNK_BYTES=0 \
+      T418_BLOCK_BYTES=131073 T418_LOCK_WAIT_MS=abc T418_LOCK_WAIT_MS=-1 T418_LOCK_WAIT_MS=; do
+      cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+      run "$d" "$setting" -- 30
+      [ "$status" -eq 2 ] || fail "$setting: status $status, expected 2"
+      expect_status "$setting" fail
+      [[ "$reason" == *"${setting%%=*}=\"${setting#*=}\" is not a whole number"* ]] ||
+        fail "$setting: the reason does not name the setting: $reason"
+      expect_file "$setting" "$d/JWC_TEMP.TXT" "$fixtures/line.txt"
+      expect_no_temporary "$setting" "$d"
+    done
+    # Good values are taken.
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    run "$d" T418_THREADS=3 T418_THREAD_MIN_ITEMS=0 T418_READ_CHUNK_BYTES=7 T418_BLOCK_BYTES=9 \
+      T418_LOCK_WAIT_MS=0 -- 30
+    expect_status "good settings" 0
+    ;;
 
   *)
     echo "no case $case_name" >&2

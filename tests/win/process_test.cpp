@@ -13,6 +13,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/Locale.h"
 #include "platform/system/Precision.h"
+#include "support/Threads.h"
 #include "util/Parallel.h"
 #include "util/TextFile.h"
 
@@ -283,8 +284,10 @@ TEST(WinProcess, WorkerCountFollowsTheAffinityMask) {
   const DWORD_PTR one = process & (~process + 1);  // the lowest processor of the mask
   ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), one));
   EXPECT_EQ(platform::UsableProcessorCount(), 1u);
-  ASSERT_EQ(_putenv_s("T418_THREADS", ""), 0);  // removes it, if it was set
-  EXPECT_EQ(WorkerCount(), 1u);
+  {
+    const ScopedThreads byDefault(0);
+    EXPECT_EQ(WorkerCount(), 1u);
+  }
   ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process));
 }
 

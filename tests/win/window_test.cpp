@@ -12,6 +12,8 @@
 
 namespace {
 
+using enum frame::ToolControl;
+
 using platform::ControlKind;
 using platform::FormLayout;
 
