@@ -167,17 +167,20 @@ void ToolForm::Fail(std::string why) {
 bool ToolForm::TakeRunLock() {
   int waitMs = kLockWaitMs;
   if (const char* v = std::getenv("T418_LOCK_WAIT_MS"); v && *v) waitMs = std::atoi(v);
-  switch (lock_.Acquire(folder_ + kLockFileName, waitMs)) {
+  switch (lock_.Acquire(folder_, waitMs)) {
     case platform::RunLock::Result::Locked:
       // No other run writes the exchange file or the position file now: a temporary file of
-      // either is what a killed run left behind.
+      // either is what a killed run left behind, and a file of the lock's old name is what an
+      // earlier version left (the lock is the folder's own now).
       platform::RemoveStaleTemporaries(ExchangeFile());
       if (!positionFile_.empty()) platform::RemoveStaleTemporaries(positionFile_);
+      platform::RemoveFile(folder_ + kOldLockFileName);
       return true;
     case platform::RunLock::Result::Unavailable:
-      // No lock file can be made here (a read-only folder): this run cannot replace the exchange
-      // file either, so it goes on alone rather than leave the host's drawing to be read back.
-      return true;
+      // Without the lock another run could be writing the answer meanwhile: nothing is touched.
+      lockRefused_ = true;
+      Fail("the folder's lock cannot be taken (" + lock_.Error() + "); JWC_TEMP.TXT is as it was");
+      return false;
     case platform::RunLock::Result::Busy:
       break;
   }
