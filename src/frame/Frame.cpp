@@ -170,11 +170,9 @@ bool ToolForm::TakeRunLock() {
   switch (lock_.Acquire(folder_, waitMs)) {
     case platform::RunLock::Result::Locked:
       // No other run writes the exchange file or the position file now: a temporary file of
-      // either is what a killed run left behind, and a file of the lock's old name is what an
-      // earlier version left (the lock is the folder's own now).
+      // either is what a killed run left behind.
       platform::RemoveStaleTemporaries(ExchangeFile());
       if (!positionFile_.empty()) platform::RemoveStaleTemporaries(positionFile_);
-      platform::RemoveFile(folder_ + kOldLockFileName);
       return true;
     case platform::RunLock::Result::Unavailable:
       // Without the lock another run could be writing the answer meanwhile: nothing is touched.

@@ -45,9 +45,6 @@ bool PollEscape(TJGdata& jg);
 
 // The runs of one folder take turns under the folder's own lock (platform::RunLock; every tool on
 // the frame takes the same one, since they answer in the same exchange file), which leaves no file.
-// Earlier versions locked a file of this name beside the executable; a run holding the lock
-// removes what is left of it.
-inline constexpr char16_t kOldLockFileName[] = u"JWC_TEMP.TXT.lock";
 // How long a run waits for another run of the same folder before it gives up, in milliseconds;
 // the environment variable T418_LOCK_WAIT_MS overrides it (tests).
 inline constexpr int kLockWaitMs = 60000;

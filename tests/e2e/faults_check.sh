@@ -215,7 +215,7 @@ case $case_name in
     expect_file "links" "$work/elsewhere/position.dat" "$here/dat/120.in"
     [ ! -e "$work/elsewhere/lock" ] || fail "links: the lock was made through the link"
     expect_no_temporary "links" "$d"
-    expect_only_own_files "links" "$d"
+    expect_only_own_files "links" "$d" JWC_TEMP.TXT.lock
     ;;
 
   fifos)
@@ -275,18 +275,17 @@ case $case_name in
     # The lock is the folder's own: nothing named as earlier versions' lock file (a link, a
     # dangling link, a FIFO, a directory, a regular file) switches it off. While another process
     # holds the folder, the run waits and gives up touching nothing; once it is free, the run
-    # answers and leaves no file of the lock behind (a directory is not the tool's: it stays).
+    # answers, leaves the thing alone and makes no file of its own for the lock.
     mkdir "$work/elsewhere"
     echo keep >"$work/elsewhere/target"
     for kind in link dangling fifo directory file; do
       d=$(fresh "lock_$kind")
       cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
-      keep=()
       case $kind in
         link) ln -s "$work/elsewhere/target" "$d/JWC_TEMP.TXT.lock" ;;
         dangling) ln -s "$work/elsewhere/none" "$d/JWC_TEMP.TXT.lock" ;;
         fifo) mkfifo "$d/JWC_TEMP.TXT.lock" ;;
-        directory) mkdir "$d/JWC_TEMP.TXT.lock"; keep=(JWC_TEMP.TXT.lock) ;;
+        directory) mkdir "$d/JWC_TEMP.TXT.lock" ;;
         file) : >"$d/JWC_TEMP.TXT.lock" ;;
       esac
       rm -f "$work/held"
@@ -303,7 +302,7 @@ case $case_name in
       run "$d" -- 90
       expect_status "$kind named as the lock" 0
       expect_file "$kind named as the lock" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
-      expect_only_own_files "$kind named as the lock" "$d" "${keep[@]}"
+      expect_only_own_files "$kind named as the lock" "$d" JWC_TEMP.TXT.lock
     done
     [ "$(cat "$work/elsewhere/target")" = keep ] || fail "the link's target changed"
     [ ! -e "$work/elsewhere/none" ] || fail "the dangling link's target was made"
