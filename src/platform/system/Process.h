@@ -11,9 +11,11 @@ namespace platform {
 
 // Records the process arguments (POSIX main passes argc/argv; on Windows they are taken from the
 // system and these may be null), reads the regional settings in force at start and, on Windows,
-// turns off the system's error dialogs (critical errors, crashes, files that cannot be opened),
-// which would hold the host waiting. Call once at start, before the functions below and
-// UserDecimalSeparator.
+// turns off the system's error dialogs (critical errors, files that cannot be opened, error
+// reports), which would hold the host waiting: an exception that nothing handles (an access
+// violation, a page of a mapped file cut short, a stack overflow), abort and std::terminate end
+// the process at once, with the exception's code (3 for abort) as its status and without a dialog
+// or a debugger. Call once at start, before the functions below and UserDecimalSeparator.
 void InitProcess(int argc, char** argv);
 // Full path of the running executable.
 std::u16string ExecutablePath();
