@@ -120,6 +120,15 @@ ToolForm::~ToolForm() = default;
 void ToolForm::FormShow() {
   window_->SetMinimized();
   const std::u16string exe = platform::ExecutablePath();
+  if (exe.empty()) {
+    // Without its own folder's exact path the run could only read and answer in another folder.
+    untouched_ = true;
+    Fail(
+        "the executable's folder has no exact path here (its name is not UTF-8); nothing was "
+        "touched");
+    window_->Close();
+    return;
+  }
   folder_ = DirectoryOf(exe);
   positionFile_ = ChangeExtension(exe, u".dat");
   if (!TakeRunLock()) {
@@ -134,7 +143,7 @@ void ToolForm::FormShow() {
 }
 
 void ToolForm::FormClose() {
-  if (lockRefused_) return;
+  if (untouched_) return;
   CloseRun();
   WriteWindowPosition(*window_, positionFile_);
   lock_.Release();
@@ -176,13 +185,13 @@ bool ToolForm::TakeRunLock() {
       return true;
     case platform::RunLock::Result::Unavailable:
       // Without the lock another run could be writing the answer meanwhile: nothing is touched.
-      lockRefused_ = true;
+      untouched_ = true;
       Fail("the folder's lock cannot be taken (" + lock_.Error() + "); JWC_TEMP.TXT is as it was");
       return false;
     case platform::RunLock::Result::Busy:
       break;
   }
-  lockRefused_ = true;
+  untouched_ = true;
   Fail("another run in this folder held its lock for " + std::to_string(waitMs) +
        " ms; JWC_TEMP.TXT is as it was");
   return false;
@@ -247,7 +256,10 @@ int RunForm(ToolForm& form) {
     const std::u16string exe = platform::ExecutablePath();
     std::string name;
     Utf16ToUtf8(ChangeExtension(exe.substr(DirectoryOf(exe).size()), u""), name);
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), form.Failure().c_str());
+    if (name.empty())
+      std::fprintf(stderr, "%s\n", form.Failure().c_str());
+    else
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), form.Failure().c_str());
     return form.ExitStatus();
   }
   return code;

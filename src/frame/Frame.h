@@ -117,8 +117,8 @@ class ToolForm : public platform::FormHandler {
   void Fail(std::string why);
 
   Transformation transform_;
-  bool readFailed_ = false;   // the exchange file was there but could not be read
-  bool lockRefused_ = false;  // another run kept the lock: this run touches nothing
+  bool readFailed_ = false;  // the exchange file was there but could not be read
+  bool untouched_ = false;   // no exact path or no lock: this run touches nothing
   int exitStatus_ = 1;
   std::string failure_ = "the run ended before its answer was written; JWC_TEMP.TXT is as it was";
   platform::RunLock lock_;

@@ -6,7 +6,7 @@
 # stderr, and that no temporary file is left behind.
 # Usage: faults_check.sh EXECUTABLE CASE
 #   CASE: full_disk, read_only, links, fifos, lock_wait, lock_names, lock_unavailable,
-#         stale_temporaries, large_answer
+#         stale_temporaries, large_answer, folder_names
 # Exit 77: skipped (the case needs what this machine cannot give; the reason is printed).
 set -euo pipefail
 exe=$(readlink -f "$1")
@@ -322,6 +322,37 @@ case $case_name in
     expect_file "folder without read permission" "$d/JWC_TEMP.TXT" "$fixtures/line.txt"
     case $reason in *"lock cannot be taken"*"as it was"*) ;; *) fail "folder without read permission: reason: $reason" ;; esac
     expect_only_own_files "folder without read permission" "$d"
+    ;;
+
+  folder_names)
+    # A folder whose name is not UTF-8 has no exact UTF-16 path: the run refuses before it touches
+    # any file, there and in the folder its name would turn into (U+FFFD for each bad byte).
+    # Names that are UTF-8, Japanese ones too, are the tool's folder as usual.
+    mkdir "$work/names"
+    r=$'\xef\xbf\xbd'  # U+FFFD
+    for pair in $'\xff\xfe'"|$r$r" $'a\xe5\x9b'"|a$r" $'\xc0\xaf'"|$r$r"; do
+      name=${pair%%|*}
+      d=$(fresh "names/$name")
+      cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+      converted=$work/names/${pair#*|}
+      mkdir -p "$converted"
+      cp "$fixtures/line.txt" "$converted/JWC_TEMP.TXT"
+      run "$d" -- 90
+      what="folder $(printf '%q' "$name")"
+      expect_status "$what" fail
+      case $reason in *"not UTF-8"*) ;; *) fail "$what: reason: $reason" ;; esac
+      expect_file "$what" "$d/JWC_TEMP.TXT" "$fixtures/line.txt"
+      expect_only_own_files "$what" "$d"
+      [ ! -e "$d/t418.dat" ] || fail "$what: the window-position file was written"
+      expect_file "$what, the converted name" "$converted/JWC_TEMP.TXT" "$fixtures/line.txt"
+      [ "$(ls -A "$converted")" = JWC_TEMP.TXT ] || fail "$what: files made in the converted name's folder"
+      rm -rf "$converted"
+    done
+    d=$(fresh "names/図面 drawing")
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    run "$d" -- 90
+    expect_status "a Japanese folder name" 0
+    expect_file "a Japanese folder name" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
     ;;
 
   stale_temporaries)

@@ -17,7 +17,8 @@ namespace platform {
 // the process at once, with the exception's code (3 for abort) as its status and without a dialog
 // or a debugger. Call once at start, before the functions below and UserDecimalSeparator.
 void InitProcess(int argc, char** argv);
-// Full path of the running executable.
+// Full path of the running executable; empty when the system does not give it, and on Linux when
+// its bytes are not UTF-8, so that no UTF-16 path names exactly that file.
 std::u16string ExecutablePath();
 // The command-line arguments after the program name (Windows: split from the system's command
 // line; Linux: the argv bytes as UTF-8, like paths, with U+FFFD for bytes that are not).
