@@ -270,6 +270,24 @@ TEST_F(Files, EveryFailingStepLeavesTheTargetAsItWas) {
   }
 }
 
+// The folder's flush after the rename fails: the new content is in place, but a power loss may
+// still take it back, so the replacement reports a failure (a folder that cannot be flushed at
+// all, EINVAL, does not count).
+TEST_F(Files, FailingFolderFlushFailsTheReplacement) {
+  for (const int error : {EIO, EINVAL}) {
+    SCOPED_TRACE(error);
+    Make("answer.txt", "old");
+    platform::SetFileFault([&](FileStep s) { return s == FileStep::SyncFolder ? error : 0; });
+    platform::AtomicFile f;
+    const bool ok = f.Open(Path("answer.txt")) && f.Append("new") && f.Commit();
+    platform::SetFileFault({});
+    EXPECT_EQ(ok, error == EINVAL);
+    EXPECT_EQ(f.Error(), error == EINVAL ? "" : "fsync of the folder: Input/output error");
+    EXPECT_EQ(Slurp("answer.txt"), "new");
+    EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+  }
+}
+
 // SaveTempFile when the answer cannot be written: the host gets "hq" (replaced whole, or else
 // overwritten in place) and keeps its drawing; only when neither works is the file deleted.
 TEST_F(Files, FailedAnswerGivesWayToHq) {
@@ -285,6 +303,8 @@ TEST_F(Files, FailedAnswerGivesWayToHq) {
       {"close fails", FileStep::Close, 1, false, false, "hq\r\n"},
       {"close fails, UTF-8", FileStep::Close, 1, false, true, "\xEF\xBB\xBFhq\r\n"},
       {"rename fails", FileStep::Replace, 1, false, false, "hq\r\n"},
+      {"the folder's flush fails", FileStep::SyncFolder, 1, false, false, "hq\r\n"},
+      {"the folder's flush always fails", FileStep::SyncFolder, 99, false, false, "hq\r\n"},
       {"no new file at all", FileStep::Create, 99, false, false, "hq\r\n"},
       {"close always fails", FileStep::Close, 99, false, false, "hq\r\n"},
       {"nothing works", FileStep::Create, 99, true, false, nullptr},

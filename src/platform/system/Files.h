@@ -70,7 +70,7 @@ class FileImage {
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
 // Puts a file holding `bytes` at `path`, whole or not at all (AtomicFile): a link, FIFO or device
 // at `path` is replaced by the new file. false when any step fails, and then whatever was at
-// `path` is still there, unchanged.
+// `path` is still there, unchanged, unless only the last step failed (see AtomicFile::Commit).
 bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 // The regular file at `path` itself (a link is not followed) holds exactly `bytes`, so replacing it
 // with them would change nothing. false for anything else: a link, a FIFO, a directory, no file, a
@@ -124,8 +124,10 @@ class AtomicFile {
   // large blocks). false once any write has failed.
   bool Append(std::string_view bytes);
   // Writes what is collected, flushes the file to the disk, closes it (its result checked),
-  // replaces the target atomically and flushes the folder. true when the new content is in place;
-  // false when any step failed, and then the temporary file is gone and the target is as before.
+  // replaces the target atomically and flushes the folder (Linux; on Windows the replacement
+  // itself is written through). true when the new content is in place and lasts; false when any
+  // step failed, and then the temporary file is gone and the target is as before, unless only the
+  // folder's flush failed: then the new content is in place but a power loss may take it back.
   bool Commit();
   // Closes and removes the temporary file, unless committed; the target is untouched.
   void Abort();

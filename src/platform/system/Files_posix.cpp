@@ -564,16 +564,23 @@ bool AtomicFile::Commit() {
   f.temp.clear();
   f.committed = true;
   // The rename is in place and visible; flushing the folder makes it last through a power loss.
-  // A file system that cannot flush a folder has already made the rename as lasting as it can.
+  // A file system that cannot flush a folder (EINVAL) has already made the rename as lasting as
+  // it can. Any other failure leaves an answer that a power loss may still take back: it counts
+  // as a failed answer.
+  int dirError = 0;
   const int dir = open(FolderOf(f.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
+  if (dir < 0) {
+    dirError = errno;
+  } else {
+    const int injected = Injected(FileStep::SyncFolder);
+    if (injected || fsync(dir) != 0) dirError = injected ? injected : errno;
+    if (dirError == EINVAL) dirError = 0;
     close(dir);
   }
   // A run killed before the name goes leaves it as it leaves any temporary file: the next run
   // removes it.
   if (!old.empty()) Unlinker::Get().Unlink(old);
-  return true;
+  return dirError ? f.Fail("fsync of the folder", dirError) : true;
 }
 
 void AtomicFile::Abort() {
