@@ -8,9 +8,9 @@
 // and act only if a platform delivers a click outside the run.
 //
 // Runs in one folder take turns: a run holds the lock of the executable's folder from before it
-// reads until the answer and the position are written. The exit status
-// is 0 only when the answer is in place; otherwise Failure() says in one line what went wrong and
-// what the exchange file holds.
+// reads until the answer and the position are written. The exit status is 0 only when the answer
+// is in place; otherwise Failure() says in one line what went wrong and what the exchange file
+// holds.
 #pragma once
 
 #include <memory>

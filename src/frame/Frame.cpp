@@ -124,8 +124,8 @@ void ToolForm::FormShow() {
     // Without its own folder's exact path the run could only read and answer in another folder.
     untouched_ = true;
     Fail(
-        "the executable's folder has no exact path here (its name is not UTF-8); nothing was "
-        "touched");
+        "the executable's folder has no exact path (its name is not UTF-8, or the system gives "
+        "none); nothing was touched");
     window_->Close();
     return;
   }
