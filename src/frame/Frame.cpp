@@ -132,6 +132,15 @@ ToolForm::~ToolForm() = default;
 void ToolForm::FormShow() {
   window_->SetMinimized();
   const std::u16string exe = platform::ExecutablePath();
+  if (exe.empty()) {
+    // Without its own folder's exact path the run could only read and answer in another folder.
+    untouched_ = true;
+    Fail(
+        "the executable's folder has no exact path (its name is not UTF-8, or the system gives "
+        "none); nothing was touched");
+    window_->Close();
+    return;
+  }
   folder_ = DirectoryOf(exe);
   positionFile_ = ChangeExtension(exe, u".dat");
   if (!TakeRunLock()) {
@@ -146,7 +155,7 @@ void ToolForm::FormShow() {
 }
 
 void ToolForm::FormClose() {
-  if (lockRefused_) return;
+  if (untouched_) return;
   CloseRun();
   WriteWindowPosition(*window_, positionFile_);
   lock_.Release();
@@ -178,7 +187,7 @@ void ToolForm::Fail(std::string why) {
 
 bool ToolForm::TakeRunLock() {
   const int waitMs = g_lockWaitMs;
-  switch (lock_.Acquire(folder_ + kLockFileName, waitMs)) {
+  switch (lock_.Acquire(folder_, waitMs)) {
     case platform::RunLock::Result::Locked:
       // No other run writes the exchange file or the position file now: a temporary file of
       // either is what a killed run left behind.
@@ -186,13 +195,14 @@ bool ToolForm::TakeRunLock() {
       if (!positionFile_.empty()) platform::RemoveStaleTemporaries(positionFile_);
       return true;
     case platform::RunLock::Result::Unavailable:
-      // No lock file can be made here (a read-only folder): this run cannot replace the exchange
-      // file either, so it goes on alone rather than leave the host's drawing to be read back.
-      return true;
+      // Without the lock another run could be writing the answer meanwhile: nothing is touched.
+      untouched_ = true;
+      Fail("the folder's lock cannot be taken (" + lock_.Error() + "); JWC_TEMP.TXT is as it was");
+      return false;
     case platform::RunLock::Result::Busy:
       break;
   }
-  lockRefused_ = true;
+  untouched_ = true;
   Fail("another run in this folder held its lock for " + std::to_string(waitMs) +
        " ms; JWC_TEMP.TXT is as it was");
   return false;
@@ -255,7 +265,11 @@ void StartProcess(int argc, char** argv, std::u16string_view title) {
 int RunForm(ToolForm& form) {
   const int code = platform::RunApplication(form.Window());
   if (form.ExitStatus() != 0) {
-    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), form.Failure().c_str());
+    const std::string name = ProgramName();
+    if (name.empty())
+      std::fprintf(stderr, "%s\n", form.Failure().c_str());
+    else
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), form.Failure().c_str());
     return form.ExitStatus();
   }
   return code;

@@ -480,16 +480,23 @@ bool AtomicFile::Commit() {
   f.temp.clear();
   f.committed = true;
   // The rename is in place and visible; flushing the folder makes it last through a power loss.
-  // A file system that cannot flush a folder has already made the rename as lasting as it can.
+  // A file system that cannot flush a folder (EINVAL) has already made the rename as lasting as
+  // it can. Any other failure leaves an answer that a power loss may still take back: it counts
+  // as a failed answer.
+  int dirError = 0;
   const int dir = open(FolderOf(f.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
+  if (dir < 0) {
+    dirError = errno;
+  } else {
+    const int injected = Injected(FileStep::SyncFolder);
+    if (injected || fsync(dir) != 0) dirError = injected ? injected : errno;
+    if (dirError == EINVAL) dirError = 0;
     close(dir);
   }
   // A run killed before the name goes leaves it as it leaves any temporary file: the next run
   // removes it.
   if (!old.empty()) unlink(old.c_str());
-  return true;
+  return dirError ? f.Fail("fsync of the folder", dirError) : true;
 }
 
 void AtomicFile::Abort() {
@@ -502,8 +509,13 @@ const std::string& AtomicFile::Error() const {
 
 // --- RunLock -------------------------------------------------------------------------------------
 
+// The lock is an flock on the folder itself, opened read-only as a directory: no file is made for
+// it, so nothing named in the folder can take its place, a folder the run may not write locks all
+// the same, and the lock goes with the last descriptor when its process ends, however it ends.
+
 struct RunLock::Impl {
   int fd = -1;
+  std::string error;
 };
 
 RunLock::RunLock() : impl_(std::make_unique<Impl>()) {}
@@ -512,18 +524,13 @@ RunLock::~RunLock() {
   Release();
 }
 
-RunLock::Result RunLock::Acquire(const std::u16string& path, int timeoutMs) {
+RunLock::Result RunLock::Acquire(const std::u16string& folder, int timeoutMs) {
   Release();
-  const std::string p = NativePath(path);
-  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-  int fd = open(p.c_str(), O_RDWR | O_CREAT | flags, 0666);
-  // A folder the run may not write can still hold a lock file from an earlier run.
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-    fd = open(p.c_str(), O_RDONLY | flags);
-  if (fd < 0) return Result::Unavailable;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  impl_->error.clear();
+  const std::string p = NativePath(folder);
+  const int fd = open(p.empty() ? "." : p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    impl_->error = Reason("open", errno);
     return Result::Unavailable;
   }
   timespec start{};
@@ -534,6 +541,7 @@ RunLock::Result RunLock::Acquire(const std::u16string& path, int timeoutMs) {
       return Result::Locked;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {
+      impl_->error = Reason("flock", errno);
       close(fd);
       return Result::Unavailable;
     }
@@ -557,6 +565,10 @@ void RunLock::Release() {
   flock(impl_->fd, LOCK_UN);
   close(impl_->fd);
   impl_->fd = -1;
+}
+
+const std::string& RunLock::Error() const {
+  return impl_->error;
 }
 
 int RemoveStaleTemporaries(const std::u16string& target) {
