@@ -40,6 +40,10 @@ constexpr char kHelp[] =
     "  --same-view-as FILE  fit the view to IN and FILE together (repeatable): pictures made with\n"
     "                       the same files share one extent and one scale, such as a drawing and\n"
     "                       its answer\n"
+    "  --settings-of FILE   read IN and the other files with the drawing settings of FILE, the\n"
+    "                       drawing the CAD wrote: the layer groups' scales and the text\n"
+    "                       types. An answer of the tool carries none, and its texts would be\n"
+    "                       drawn at the wrong size\n"
     "  --around-origin      a square view about the origin that holds every turn of the drawing\n"
     "  --help               this text\n"
     "Exit status: 0 written; 1 an input cannot be read or the output not written; 2 bad usage.\n";
@@ -62,7 +66,7 @@ std::u16string DefaultOutput(const std::u16string& in) {
 int Usage() {
   std::fputs(
       "usage: t418-view [--origin] [--view X1,Y1,X2,Y2] [--same-view-as FILE]... "
-      "[--around-origin] IN [OUT.svg]\n       t418-view --help\n",
+      "[--settings-of FILE] [--around-origin] IN [OUT.svg]\n       t418-view --help\n",
       stderr);
   return 2;
 }
@@ -95,7 +99,13 @@ bool ParseBox(std::u16string_view text, view::Box& box) {
   return box.x1 < box.x2 && box.y1 < box.y2;
 }
 
-bool Read(const std::u16string& path, TJGdata& g) {
+// Reads PATH into G, a fresh store, with the drawing settings of SETTINGS when it is given.
+bool Read(const std::u16string& path, TJGdata& g, const TJGdata* settings = nullptr) {
+  if (settings) {
+    // The settings before the records: a text takes its size from its type as it is read.
+    g.LGrpScale = settings->LGrpScale;
+    g.Mojisyu = settings->Mojisyu;
+  }
   if (platform::FileExists(path) && g.OpenTempFile(path)) return true;
   std::fprintf(stderr, "t418-view: cannot read %s\n", Utf8(path).c_str());
   return false;
@@ -108,10 +118,11 @@ int main(int argc, char** argv) {
   platform::SetAnsiCodePage(932);
   view::SvgOptions options;
   std::vector<std::u16string> files, sameView;
+  std::u16string settings;
   const std::vector<std::u16string> args = platform::CommandLineArguments();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::u16string& a = args[i];
-    const bool valued = a == u"--view" || a == u"--same-view-as";
+    const bool valued = a == u"--view" || a == u"--same-view-as" || a == u"--settings-of";
     if (valued && i + 1 == args.size()) return Usage();
     if (a == u"--help") {
       std::fputs(kHelp, stdout);
@@ -126,6 +137,8 @@ int main(int argc, char** argv) {
       options.view = box;
     } else if (a == u"--same-view-as") {
       sameView.push_back(args[++i]);
+    } else if (a == u"--settings-of") {
+      settings = args[++i];
     } else if (a.starts_with(u"--")) {
       return Usage();
     } else {
@@ -136,10 +149,16 @@ int main(int argc, char** argv) {
   const std::u16string& in = files[0];
   const std::u16string out = files.size() == 2 ? files[1] : DefaultOutput(in);
 
+  TJGdata settingsStore;
+  const TJGdata* settingsOf = nullptr;
+  if (!settings.empty()) {
+    if (!Read(settings, settingsStore)) return 1;
+    settingsOf = &settingsStore;
+  }
   // The other files' extents, in the order given (the union is the same in any order).
   for (const std::u16string& other : sameView) {
     TJGdata o;
-    if (!Read(other, o)) return 1;
+    if (!Read(other, o, settingsOf)) return 1;
     if (const std::optional<view::Box> e = view::DrawingExtent(o)) {
       view::Box& u = options.alsoShow ? *options.alsoShow : options.alsoShow.emplace(*e);
       u = {std::min(u.x1, e->x1), std::min(u.y1, e->y1), std::max(u.x2, e->x2),
@@ -147,7 +166,7 @@ int main(int argc, char** argv) {
     }
   }
   TJGdata g;
-  if (!Read(in, g)) return 1;
+  if (!Read(in, g, settingsOf)) return 1;
   if (!platform::WriteFileBytes(out, view::DrawingToSvg(g, options))) {
     std::fprintf(stderr, "t418-view: cannot write %s\n", Utf8(out).c_str());
     return 1;
