@@ -6,13 +6,14 @@
 //   void Move(TJGdata& jg, const std::vector<std::u16string>& args) { ... jg.S_EntAll(...); }
 //   int main(int argc, char** argv) { return frame::RunTool(argc, argv, u"title", Move); }
 //
-// The frame's main form (ToolForm) does the whole run while it is being shown: it minimizes itself,
-// takes the paths beside the executable, takes the folder's lock (runs in one folder take turns)
-// and removes the temporary files a killed run left there, restores the window position, creates
-// the store, reads the exchange file, prepares the output (S_Init) and calls the transformation,
-// then closes itself. Closing writes the answer back whole (or not at all), frees the store, saves
-// the window position and releases the lock. The process's exit status is 0 only when the answer
-// is in place; otherwise one line on stderr says what went wrong and what the exchange file holds.
+// The frame's main form (ToolForm) does the whole run while it is being shown: it empties its
+// label (painted at once) and minimizes itself, takes the paths beside the executable, takes the
+// folder's lock (runs in one folder take turns) and removes the temporary files a killed run left
+// there, restores the window position, creates the store, reads the exchange file, prepares the
+// output (S_Init) and calls the transformation, then closes itself. Closing writes the answer back
+// whole (or not at all), frees the store, saves the window position and releases the lock. The
+// process's exit status is 0 only when the answer is in place; otherwise one line on stderr says
+// what went wrong and what the exchange file holds.
 //
 // Escape: the re-emission (S_EntAll, S_EntAllp) polls the key itself. A transformation that works
 // long before it writes polls it with PollEscape.
