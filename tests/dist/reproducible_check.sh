@@ -104,6 +104,31 @@ if ok:
         names.append(raw.decode("ascii", "replace"))
 check(ok and names and not any(n.startswith(".debug") for n in names),
       "t418.exe has no debug sections (%d bytes; sections %s)" % (len(exe), " ".join(names)))
+# The DLLs it imports: the system's only, so that the exe runs alone on any Windows.
+SYSTEM = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll",
+          "msvcrt.dll", "ucrtbase.dll", "ntdll.dll", "comctl32.dll", "shlwapi.dll", "version.dll",
+          "bcrypt.dll", "ws2_32.dll", "imm32.dll", "comdlg32.dll"}
+dlls = []
+if ok:
+    magic, = struct.unpack_from("<H", exe, pe + 24)
+    directories = pe + 24 + (112 if magic == 0x20B else 96)
+    imports, = struct.unpack_from("<I", exe, directories + 8)
+    sections = [struct.unpack_from("<IIII", exe, pe + 24 + optional + 40 * i + 8)
+                for i in range(nsections)]
+
+    def offset(rva):
+        for size, address, raw_size, raw in sections:
+            if address <= rva < address + max(size, raw_size):
+                return rva - address + raw
+        raise ValueError("no section holds %x" % rva)
+
+    at = offset(imports)
+    while struct.unpack_from("<5I", exe, at) != (0, 0, 0, 0, 0):
+        name = offset(struct.unpack_from("<I", exe, at + 12)[0])
+        dlls.append(exe[name:exe.index(b"\0", name)].decode("ascii").lower())
+        at += 20
+check(dlls and all(d in SYSTEM or d.startswith("api-ms-win-") for d in dlls),
+      "t418.exe imports system libraries only: %s" % " ".join(dlls))
 holder = re.search(r"^Copyright .*$", open(licence, encoding="utf-8").read(), re.M).group(0)
 check(holder.encode("utf-16-le") in exe,
       "t418.exe's version record carries the licence's line %r" % holder)
