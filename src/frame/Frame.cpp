@@ -130,6 +130,10 @@ ToolForm::ToolForm(std::u16string_view title, Transformation transform)
 ToolForm::~ToolForm() = default;
 
 void ToolForm::FormShow() {
+  // The placeholder of the label goes first, painted while the form is still shown as it opened:
+  // the run pumps no messages, and a form that stays on the screen minimized (a desktop without a
+  // window manager) would show what it showed when it was minimized until the run ends.
+  window_->SetControlCaption(kLabelM, u"");
   window_->SetMinimized();
   const std::u16string exe = platform::ExecutablePath();
   if (exe.empty()) {
@@ -148,7 +152,6 @@ void ToolForm::FormShow() {
     return;
   }
   ReadWindowPosition(*window_, positionFile_);
-  window_->SetControlCaption(kLabelM, u"");
   answer_ = true;
   Run();
   window_->Close();

@@ -6,9 +6,10 @@
 //   void Move(TJGdata& jg, const std::vector<std::u16string>& args) { ... jg.S_EntAll(...); }
 //   int main(int argc, char** argv) { return frame::RunTool(argc, argv, u"title", Move); }
 //
-// The frame's main form (ToolForm) does the whole run while it is being shown: it minimizes itself,
-// takes the paths beside the executable, takes the folder's lock (runs in one folder take turns;
-// a run that cannot take it touches nothing) and removes the temporary files a killed run left
+// The frame's main form (ToolForm) does the whole run while it is being shown: it empties its
+// label (painted at once) and minimizes itself, takes the paths beside the executable, takes the
+// folder's lock (runs in one folder take turns; a run that cannot take it touches nothing) and
+// removes the temporary files a killed run left
 // there, restores the window position, creates the store, reads the exchange file, prepares the
 // output (S_Init) and calls the transformation, then closes itself. Closing writes the answer back
 // whole (or not at all), frees the store, saves the window position and releases the lock. The
