@@ -1,5 +1,7 @@
 # Thin wrapper over the CMake presets. `make check` runs every test, `make demo` the tool on the
-# bundled sample drawing. Both install what they need (as root) on a fresh Debian machine.
+# bundled sample drawing. Both install what they need (as root) on a fresh Debian machine. The test
+# targets fail when a test skipped for want of something the machine should have
+# (scripts/check-skips.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: format-check check asan-check windows-check fuzz-check demo dist bench deps-build deps-test \
@@ -25,19 +27,22 @@ build: deps-test
 	cmake --build --preset release -j $(JOBS)
 
 check: build windows-check
-	ctest --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS) --output-junit $(CURDIR)/build/release/junit.xml
+	scripts/check-skips.sh build/release/junit.xml
 
 # The Windows build: cross-built with mingw-w64, its tests run under wine on a virtual display in a
 # Japanese locale (tests/win/run-wine.sh).
 windows-check: deps-test
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
-	ctest --preset windows
+	ctest --preset windows --output-junit $(CURDIR)/build/windows/junit.xml
+	scripts/check-skips.sh build/windows/junit.xml
 
 asan-check: deps-test
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) --output-junit $(CURDIR)/build/asan/junit.xml
+	scripts/check-skips.sh build/asan/junit.xml
 
 # The libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer), each run for a
 # bounded 25 s on its committed corpus and regression inputs.

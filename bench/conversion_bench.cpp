@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BenchMain.h"
 #include "support/ReferenceFloatText.h"
 #include "util/MyFunc.h"
 
@@ -161,4 +162,6 @@ BENCHMARK(BM_FloatToText);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

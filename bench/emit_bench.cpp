@@ -16,7 +16,9 @@
 #include <string_view>
 
 #include "exchange/JwwGaibu.h"
+#include "support/BenchMain.h"
 #include "support/DrawingGen.h"
+#include "util/Parallel.h"
 
 namespace {
 
@@ -84,11 +86,10 @@ void BM_WriteAnswer(benchmark::State& state) {
   g.S_Init();
   g.SendMem(u"hd");
   g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-  if (state.range(0) > 0) {
-    setenv("T418_THREADS", std::to_string(state.range(0)).c_str(), 1);
-  } else {
-    unsetenv("T418_THREADS");
-  }
+  const ParallelOptions before = GetParallelOptions();
+  ParallelOptions threads = before;
+  threads.threads = static_cast<unsigned>(state.range(0));  // 0: the default
+  SetParallelOptions(threads);
   std::int64_t bytes = 0;
   for (auto _ : state) {
     const bool ok =
@@ -98,7 +99,7 @@ void BM_WriteAnswer(benchmark::State& state) {
         });
     if (!ok) state.SkipWithError("the sink refused");
   }
-  unsetenv("T418_THREADS");
+  SetParallelOptions(before);
   state.SetItemsProcessed(state.iterations() * g.t_MemN);
   state.SetBytesProcessed(bytes);
 }
@@ -106,4 +107,6 @@ BENCHMARK(BM_WriteAnswer)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRea
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

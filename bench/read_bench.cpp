@@ -12,6 +12,7 @@
 
 #include "exchange/JGtokenize.h"
 #include "exchange/JwwGaibu.h"
+#include "support/BenchMain.h"
 #include "support/DrawingGen.h"
 #include "util/TextFile.h"
 
@@ -131,4 +132,6 @@ BENCHMARK(BM_SplitFields)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/system/CodePage.h"
+#include "support/BenchMain.h"
 #include "support/DrawingGen.h"
 #include "util/TextFile.h"
 
@@ -97,4 +98,6 @@ BENCHMARK(BM_DecodeUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeCp932)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeUtf8)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "exchange/JwwGaibu.h"
+#include "support/BenchMain.h"
 
 namespace {
 
@@ -70,4 +71,6 @@ BENCHMARK(BM_WriteMixed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarks(argc, argv);
+}

@@ -10,19 +10,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/system/CodePage.h"
 #include "util/TextFile.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::Check;
+using fuzz::CheckOrder;
+using fuzz::TempPath;
 
 void CheckText(const std::u16string& s) {
   for (char16_t c : s) Check(c >= 0x20);  // the splitter drops every control character
@@ -38,22 +38,9 @@ void CheckTable(const std::vector<T>& table, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) CheckAtt(table[static_cast<std::size_t>(i)].att);
 }
 
-// Every stored entity is named once in the drawing-order list, in the order of its table.
+// The drawing-order list, and what every table holds.
 void CheckStore(const TJGdata& g) {
-  const std::int32_t counts[16] = {0,          g.EntLineN, g.EntCircN, g.EntArcN,
-                                   g.EntTextN, g.EntPntN,  g.EntMarkN, g.EntDimN,
-                                   g.EntBlkN,  g.EntSld2N, g.EntSld3N, g.EntSld4N,
-                                   g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN};
-  std::int32_t next[16] = {};
-  std::int64_t sum = 0;
-  for (std::int32_t c : counts) sum += c;
-  Check(sum == g.EntN && static_cast<std::size_t>(g.EntN) <= g.EntNo.size());
-  for (std::int32_t k = 0; k < g.EntN; ++k) {
-    const TJwwEntNo& e = g.EntNo[static_cast<std::size_t>(k)];
-    Check(e.yn >= 1 && e.yn <= 15);
-    Check(e.no == next[e.yn]++);
-  }
-  for (int kind = 1; kind <= 15; ++kind) Check(next[kind] == counts[kind]);
+  CheckOrder(g);
   CheckTable(g.EntLine, g.EntLineN);
   CheckTable(g.EntCirc, g.EntCircN);
   CheckTable(g.EntText, g.EntTextN);
@@ -69,13 +56,6 @@ void CheckStore(const TJGdata& g) {
   Check(g.CurLGrp >= 0 && g.CurLGrp <= 15 && g.CurLay >= 0 && g.CurLay <= 15);
   Check(g.LGrpName.size() == 16 && g.LayStat.size() == 256 && g.IPoints.size() == 100);
   Check(g.IPointN >= 0);
-}
-
-std::u16string TempPath() {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string p = std::string(dir && *dir ? dir : "/tmp") + "/t418_read_fuzz_" +
-                        std::to_string(static_cast<long>(getpid())) + ".txt";
-  return std::u16string(p.begin(), p.end());
 }
 
 }  // namespace
@@ -110,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     default: {
-      static const std::u16string path = TempPath();
+      static const std::u16string path = TempPath("read_fuzz");
       const std::string p(path.begin(), path.end());
       std::FILE* f = std::fopen(p.c_str(), "wb");
       if (!f) return 0;

@@ -2,8 +2,11 @@
 // reads it, then S_Init, the rotation, both re-emitting walks with overrides and the encoded
 // answer. Whatever the store holds, nothing may crash or read outside a buffer, every answer line
 // must be one line (no break and no NUL inside it, or the host would read records the drawing
-// never had), the encoded answer must decode to the same lines, and reading and S_EntAll on
-// threads (in pieces far smaller than they are given in a real run) give what one thread gives.
+// never had) and the encoded answer must decode to the same lines. The same run on three threads,
+// with the thresholds at one item and reading chunks and output blocks of 8 to 64 bytes (the
+// library's options; a real run takes 128 KiB pieces and thresholds of thousands), reads the input
+// in several chunks on the threads, walks it in ranges on them and formats the answer in several
+// blocks on them: it must give what one thread gives, and SaveTempFile the same bytes.
 //
 // The input begins with a header:
 //   byte 0      bits 0-1 the ANSI code page; bit 2 all layer groups; bit 3 Zusun; bit 4 the angle
@@ -20,26 +23,29 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "app/Rotation.h"
 #include "exchange/JwwGaibu.h"
 #include "platform/system/CodePage.h"
 #include "util/MyFunc.h"
+#include "util/Parallel.h"
 #include "util/TextFile.h"
 
 namespace {
 
-constexpr std::size_t kHeader = 20;
+using fuzz::Check;
+using fuzz::TempPath;
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+constexpr std::size_t kHeader = 20;
 
 std::int32_t Override(std::uint8_t b) {
   if (b == 0x7F) return std::numeric_limits<std::int32_t>::max();
@@ -67,16 +73,48 @@ void MakeHostile(TJGdata& g, std::uint8_t what, std::uint8_t at, std::uint8_t va
     g.EntLine[at % static_cast<std::size_t>(g.EntLineN)].CrvNo = static_cast<std::int8_t>(value);
 }
 
-// The thread settings of the worker pool, read from the environment at each use.
-void SetVariable(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
+// The library's thread options for one thread, or for `many`: three threads from one item on, and
+// reading chunks and output blocks of `piece` bytes, so that an input of a few hundred bytes is
+// read in several chunks on the threads and its answer formatted in several blocks on them.
+void UseThreads(bool many, std::size_t piece) {
+  ParallelOptions o;
+  o.threads = many ? 3 : 1;
+  if (many) {
+    o.fewestItems = 1;
+    o.readChunkBytes = o.outputBlockBytes = piece;
+  }
+  SetParallelOptions(o);
+}
+
+// How many inputs took each threaded path, printed as the process ends: a fuzz run shows so that
+// its inputs reach the threads.
+struct ThreadedPaths {
+  std::size_t inputs = 0, read = 0, walked = 0, formatted = 0;
+  ~ThreadedPaths() {
+    std::fprintf(stderr,
+                 "run_fuzz: %zu inputs; on worker threads: read %zu, walked %zu, formatted %zu\n",
+                 inputs, read, walked, formatted);
+  }
+} g_paths;
+
+// Adds one to `count` when a group of worker threads started since `since`.
+void CountThreaded(std::size_t since, std::size_t& count) {
+  if (WorkerGroupsStarted() != since) ++count;
+}
+
+// The answer as `buffer` writes its first `count` lines.
+std::string Written(const TJwwLines& buffer, std::size_t count, bool utf8) {
+  std::string out;
+  Check(buffer.Write(count, utf8, [&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  }));
+  return out;
+}
+
+std::string FileBytes(const std::u16string& path) {
+  std::ifstream in(std::string(path.begin(), path.end()), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void CheckLine(const std::u16string& line) {
@@ -87,6 +125,7 @@ void CheckLine(const std::u16string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeader) return 0;
+  ++g_paths.inputs;
   const std::uint8_t flags = data[0];
   static const int kCodePages[] = {932, 1252, 0, 65001};
   platform::SetAnsiCodePage(kCodePages[flags & 3]);
@@ -106,37 +145,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetEscapeProbe([&polls, pressedAt] { return pressedAt != 0 && ++polls == pressedAt; });
 
   const std::string_view file(reinterpret_cast<const char*>(data + kHeader), size - kHeader);
+  // Pieces of 8 to 64 bytes, a size the input chooses.
+  const std::size_t piece = 8 + size % 57;
   // Reading, the rotation and S_EntAll, on one thread or, with `many`, on three in small pieces.
   const auto walk = [&](TJGdata& g, bool many) {
-    SetVariable("T418_THREADS", many ? "3" : "1");
-    SetVariable("T418_THREAD_MIN_ITEMS", many ? "1" : "8");
+    UseThreads(many, piece);
     polls = 0;
     g.Zusun = (flags & 8) != 0;
+    std::size_t since = WorkerGroupsStarted();
     const bool read = g.ReadTempBytes(file);
+    if (many) CountThreaded(since, g_paths.read);
     if (read) {
       MakeHostile(g, data[17], data[18], data[19]);
       g.S_Init();
       RotateDrawing(g, angle, (flags & 4) != 0);
       g.SendMem(u"hd");
+      since = WorkerGroupsStarted();
       g.S_EntAll(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+      if (many) CountThreaded(since, g_paths.walked);
     }
-    SetVariable("T418_THREADS", nullptr);
-    SetVariable("T418_THREAD_MIN_ITEMS", nullptr);
+    UseThreads(false, piece);
     return read;
   };
-  TJGdata g;
+  TJGdata g, threaded;
   const bool read = walk(g, false);
-  {
-    // The threads change nothing of what is read and written.
-    TJGdata threaded;
-    Check(walk(threaded, true) == read);
-    Check(threaded.t_MemN == g.t_MemN);
-    for (std::int32_t i = 0; i < g.t_MemN; ++i) {
-      const auto at = static_cast<std::size_t>(i);
-      Check(threaded.t_Mem[at] == g.t_Mem[at]);
-    }
+  const int gPolls = polls;
+  // The threads change nothing of what is read and written.
+  Check(walk(threaded, true) == read);
+  const int threadedPolls = polls;
+  Check(threaded.t_MemN == g.t_MemN);
+  for (std::int32_t i = 0; i < g.t_MemN; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    Check(threaded.t_Mem[at] == g.t_Mem[at]);
   }
-  if (read) g.S_EntAllp(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+  if (read) {
+    // Each walk goes on polling Escape where its S_EntAll left off.
+    polls = gPolls;
+    g.S_EntAllp(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+    polls = threadedPolls;
+    UseThreads(true, piece);
+    threaded.S_EntAllp(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7]);
+    UseThreads(false, piece);
+  }
   // The answer as SaveTempFile writes it ("hq" when the buffer is empty), which is what the line
   // encoder makes of the buffer's lines.
   TJwwLines hq;
@@ -150,11 +200,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines[i] = buffer[i];
     CheckLine(lines[i]);
   }
-  std::string out;
-  Check(buffer.Write(count, g.MojiCode, [&out](std::string_view piece) {
-    out.append(piece);
-    return true;
-  }));
+  const std::string out = Written(buffer, count, g.MojiCode);
+  {
+    // The threaded store's buffer, filled in small blocks, formatted on threads and saved so, is
+    // the same answer byte for byte.
+    UseThreads(true, piece);
+    Check(threaded.t_MemN == g.t_MemN);
+    const std::size_t since = WorkerGroupsStarted();
+    if (!empty) Check(Written(threaded.t_Mem, count, g.MojiCode) == out);
+    CountThreaded(since, g_paths.formatted);
+    static const std::u16string path = TempPath("run_fuzz");
+    if (threaded.SaveTempFile(path)) Check(FileBytes(path) == out);
+    std::remove(std::string(path.begin(), path.end()).c_str());
+    UseThreads(false, piece);
+  }
   std::string encoded;
   EncodeLines(lines.data(), count, g.MojiCode, encoded);
   Check(out == encoded);

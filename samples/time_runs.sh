@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times whole runs of the tool as the host starts it: on a small drawing (one layer group of the
-# sample generator, 94 entities), on an empty exchange file (start-up, the empty store and the
+# Times whole runs of the tool as the host starts it: on a small drawing (the bundled sample, a
+# floor plan of about 200 entities), on an empty exchange file (start-up, the empty store and the
 # answer "hd" alone) and, as the floor, a program that does nothing. Each exchange file is copied
 # in before each run, in all three loops alike.
 # Usage: samples/time_runs.sh EXECUTABLE [RUNS [RUNNER...]]   e.g. ... build/windows/t418.exe 20 wine
@@ -14,7 +14,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/t418-time.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 name=$(basename "$exe")
 cp "$exe" "$work/$name"
-"$here/make_sample.sh" "$work/small.txt" 1 3
+cp "$here/drawing.txt" "$work/small.txt"
 : >"$work/empty.txt"
 
 floor=(true)
@@ -43,5 +43,5 @@ for ((i = 0; i < runs; ++i)); do
 done
 awk -v d=$t_drawing -v e=$t_empty -v z=$t_floor -v n="$runs" -v l="$lines" -v f="${floor[*]}" 'BEGIN {
   d /= n * 1e6; e /= n * 1e6; z /= n * 1e6
-  printf "%d runs each, ms per run: 94-entity drawing %.2f (answer %d lines), empty exchange file %.2f, %s %.2f\n", n, d, l, e, f, z
+  printf "%d runs each, ms per run: sample drawing %.2f (answer %d lines), empty exchange file %.2f, %s %.2f\n", n, d, l, e, f, z
   printf "the drawing costs %.2f ms beyond an empty run and %.2f ms beyond %s\n", d - e, d - z, f }'

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Whole runs of the tool beside the floor program, on generated drawings of every entity kind.
 #
-# The floor (FLOOR_SRC, by default ../shared/bench/floor.cpp beside the repository) reads a file,
-# converts and rotates every number pair and writes it back, with no record semantics: the least
-# work any rotation of the file must do. For each drawing size the programs (t418 on one thread,
-# t418 with its default thread count, the floor, and where the machine has more than four
-# processors t418 with its default thread count on four of them, by taskset) run in turn, RUNS
-# times each, alternating, so that the load of a shared machine falls on all of them alike; the
-# table gives the medians.
+# The floor (bench/floor.cpp, or FLOOR_SRC) reads a file, converts and rotates every number pair
+# and writes it back, with no record semantics: the least work any rotation of the file must do.
+# For each drawing size the programs (t418 on one thread, t418 with its default thread count, the
+# floor, and where the machine has more than four processors t418 with its default thread count on
+# four of them, by taskset) run in turn, RUNS times each, alternating, so that the load of a shared
+# machine falls on all of them alike; the table gives the medians.
 # Wall time is taken around each run; user and system time and the peak resident set come from
 # GNU time. The answers of one thread and of the default are compared byte for byte.
 #
@@ -20,7 +19,7 @@ cd "$root"
 build=${1:-build/release}
 runs=${RUNS:-5}
 sizes=${SIZES:-"10000 100000 1000000"}
-floor_src=${FLOOR_SRC:-../shared/bench/floor.cpp}
+floor_src=${FLOOR_SRC:-bench/floor.cpp}
 out=${OUT_DIR:-build/bench}
 
 die() {

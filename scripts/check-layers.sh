@@ -30,7 +30,30 @@ declare -A allowed=(
   [examples]="$lib platform/window frame"
   [view]="$lib"
 )
-# The folder an include line names: its first path part, two for the platform's.
+# The path an include names, as a path under src: a plain name or one starting with ./ or ../
+# from the including file's folder (`from`, under src), any other from src itself; `.` and `..`
+# parts are resolved. "outside" when it leaves src.
+resolve() {
+  local inc=$1 from=$2 part out=()
+  case "$inc" in
+    */*) [[ "$inc" == ./* || "$inc" == ../* ]] && inc="$from/$inc" ;;
+    *) inc="$from/$inc" ;;
+  esac
+  IFS=/ read -r -a parts <<<"$inc"
+  for part in "${parts[@]}"; do
+    case "$part" in
+      "" | .) ;;
+      ..)
+        [ ${#out[@]} -gt 0 ] || { echo outside; return; }
+        unset 'out[${#out[@]}-1]'
+        ;;
+      *) out+=("$part") ;;
+    esac
+  done
+  (IFS=/; echo "${out[*]}")
+}
+# The folder of a path under src: its first part, two for the platform's; empty for a file at the
+# top of src.
 folder_of() {
   case "$1" in
     platform/*/*) echo "${1%/*}" ;;
@@ -38,6 +61,8 @@ folder_of() {
     *) echo "" ;;
   esac
 }
+# The system's own headers: what only src/platform may include.
+os_headers='(windows|winbase|winuser|wingdi|winsock2|ws2tcpip|shlobj|shellapi|objbase|commctrl|io|direct|process|tlhelp32|psapi|unistd|dlfcn|iconv|fcntl|pthread|sched|signal|spawn|dirent|poll|termios|semaphore|pwd|grp|netdb|(sys|linux|asm|arpa|netinet|X11|mach)/[A-Za-z0-9_/]+)\.h'
 
 status=0
 fail() {
@@ -57,20 +82,31 @@ for f in $files; do
     fail "$f: folder $own has no place in the layering (scripts/check-layers.sh)"
     continue
   fi
+  # The including file's folder under src (examples are a folder of their own beside it).
+  here=$(dirname "${f#src/}")
+  [[ "$f" == examples/* ]] && here=examples/$(dirname "${f#examples/}")
   while IFS= read -r line; do
     inc=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/' <<<"$line")
-    if [ "$inc" = platform/system/PosixHooks.h ] && [[ "$f" != *_posix.cpp ]]; then
+    path=$(resolve "$inc" "$here")
+    if [ "$path" = outside ]; then
+      fail "$f: includes $inc, outside the sources"
+      continue
+    fi
+    if [ "$path" = platform/system/PosixHooks.h ] && [[ "$f" != *_posix.cpp ]]; then
       fail "$f: the POSIX test hooks belong to POSIX sources and tests only"
     fi
-    dir=$(folder_of "$inc")
-    [ -z "$dir" ] && continue  # beside the file
+    dir=$(folder_of "$path")
     [ "$dir" = "$own" ] && continue
+    if [ -z "${allowed[$dir]+set}" ]; then
+      fail "$f: includes $inc ($path is in no folder of the layering)"
+      continue
+    fi
     [[ " ${allowed[$own]} " == *" $dir "* ]] || fail "$f: $own includes $inc ($dir is not below it)"
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$f")
   case "$own" in
     platform/*) ;;
     *)
-      grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(windows|unistd|dlfcn|iconv|fcntl|sys/[a-z]+)\.h>' "$f" |
+      grep -niE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<$os_headers>" "$f" |
         while IFS= read -r hit; do echo "layers: $f:$hit: operating-system header outside src/platform"; done |
         grep . && status=1
       ;;

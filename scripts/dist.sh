@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the release archives into dist/ (or OUTDIR):
-#   t418-VERSION-windows-x64.zip  t418.exe (mingw-w64 cross build), README-ja.txt, README-en.txt,
-#                                 LICENSE, SHA256SUMS
-#   t418-VERSION-linux-x64.tar.gz t418, t418-view and the example tools built natively, README.md,
-#                                 LICENSE, SHA256SUMS
-# VERSION is the version of the CMake project. The archives are reproducible: the same sources give
+#   t418-VERSION-windows-x64.zip  t418.exe (mingw-w64 cross build, without debug sections),
+#                                 README-ja.txt, README-en.txt, LICENSE.txt, SHA256SUMS.txt
+#   t418-VERSION-linux-x64.tar.gz t418, t418-view and the example tools built natively, README.md, LICENSE,
+#                                 SHA256SUMS.txt
+#   SHA256SUMS.txt                the checksums of the two archives
+# VERSION is the version of the CMake project. Every text a Windows user opens has CR LF line ends
+# and a ".txt" name, so that a double click opens it in the text editor; the checksum files too
+# (sha256sum -c reads them as well). The archives are reproducible: the same sources give
 # the same bytes wherever they lie. Source paths are mapped out of the objects, the PE header gets
 # no time stamp, and every archive member has a fixed order, time (SOURCE_DATE_EPOCH, by default
 # the time of the last commit), owner and mode.
@@ -28,7 +31,9 @@ version=$(sed -n 's/^project(t418 VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.
 rm -rf "$build"
 export CXXFLAGS="-ffile-prefix-map=$root=/t418"
 common=(-DCMAKE_BUILD_TYPE=Release -DT418_BUILD_TESTS=OFF -DT418_BUILD_BENCH=OFF)
-LDFLAGS="-Wl,--no-insert-timestamp" cmake -S "$root" -B "$build/windows" "${common[@]}" \
+# The exe leaves out the debug sections the MinGW runtime brings and the symbol table (together
+# more than half its size): a user runs it, nobody debugs it.
+LDFLAGS="-Wl,--no-insert-timestamp -s" cmake -S "$root" -B "$build/windows" "${common[@]}" \
   --toolchain "$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$build/windows" -j "$jobs" --target t418 >/dev/null
 cmake -S "$root" -B "$build/linux" "${common[@]}" >/dev/null
@@ -46,10 +51,11 @@ for tool in "${examples[@]}"; do cp "$build/linux/examples/$tool" "$stage/$lin/"
 crlf() { sed 's/$/\r/' "$1"; }
 crlf "$root/packaging/windows/README-en.txt" >"$stage/$win/README-en.txt"
 { printf '\357\273\277'; crlf "$root/packaging/windows/README-ja.txt"; } >"$stage/$win/README-ja.txt"
-crlf "$root/LICENSE" >"$stage/$win/LICENSE"
+crlf "$root/LICENSE" >"$stage/$win/LICENSE.txt"
 cp "$root/LICENSE" "$root/README.md" "$stage/$lin/"
 for d in "$win" "$lin"; do
-  (cd "$stage/$d" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)
+  (cd "$stage/$d" && find . -type f ! -name SHA256SUMS.txt | sed 's|^\./||' | sort | xargs sha256sum |
+    sed 's/$/\r/' >SHA256SUMS.txt)
   chmod 644 "$stage/$d"/*
 done
 chmod 755 "$stage/$win/t418.exe" "$stage/$lin/t418" "$stage/$lin/t418-view"
@@ -73,5 +79,6 @@ PY
 tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner --format=gnu \
   -C "$stage" -cf - "$lin" | gzip -9n >"$out/$lin.tar.gz.tmp"
 mv "$out/$lin.tar.gz.tmp" "$out/$lin.tar.gz"
-(cd "$out" && sha256sum "$win.zip" "$lin.tar.gz")
-echo "dist: $out/$win.zip and $out/$lin.tar.gz"
+(cd "$out" && sha256sum "$win.zip" "$lin.tar.gz" | sed 's/$/\r/' >SHA256SUMS.txt.tmp &&
+  mv SHA256SUMS.txt.tmp SHA256SUMS.txt && tr -d '\r' <SHA256SUMS.txt)
+echo "dist: $out/$win.zip, $out/$lin.tar.gz and their checksums $out/SHA256SUMS.txt"

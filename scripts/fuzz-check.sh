@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-25}
 work=$(mktemp -d "${TMPDIR:-/tmp}/t418-fuzz.XXXXXX")
 status=0
-for name in read run number image; do
+for name in read run number image append; do
   exe=build/fuzz/fuzz/${name}_fuzz
   [ -x "$exe" ] || { echo "fuzz-check: $exe is not built (cmake --preset fuzz)" >&2; exit 1; }
   dirs=(fuzz/corpus/$name)
@@ -20,6 +20,15 @@ for name in read run number image; do
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
     last=$(tr '\r' '\n' <"$log" | grep -E '^#[0-9]+' | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
     echo "fuzz $name: ${runs:-?} executions in ${seconds} s, ${last:-no coverage line}"
+    # The targets that run on worker threads say how many inputs reached them; none on a path is
+    # a fault of the target (its options no longer put small inputs on the threads).
+    if threads=$(grep -E "^${name}_fuzz: .* on worker threads" "$log"); then
+      echo "$threads"
+      if grep -qE '(read|walked|formatted) 0\b' <<<"$threads"; then
+        echo "fuzz $name: FAILED, a threaded path was never taken" >&2
+        status=1
+      fi
+    fi
   else
     echo "fuzz $name: FAILED (log and input kept in $work)" >&2
     grep -E 'ERROR|SUMMARY|Test unit written' "$log" >&2 || tail -n 30 "$log" >&2

@@ -4,8 +4,9 @@
 #   test   build, plus what the end-to-end tests need: the Windows cross build run under wine on a
 #          virtual display, xdotool for the keyboard tests, and the Japanese and German locales
 #          (wine takes its ANSI code page from the first, the tests the decimal comma from the second),
-#          python3 for the exact model the rotation answers are checked against, headless Chromium
-#          with a Japanese font for the viewer's pictures
+#          python3 for the exact model the rotation answers are checked against, strace for the
+#          record of a run's file operations that the power-loss test builds crash states from,
+#          headless Chromium with a Japanese font for the viewer's pictures
 #   dist   what the release archives are built with: CMake, GCC, mingw-w64, python3
 #   fuzz   cmake, make and g++ (its C++ library), clang and its sanitizer and libFuzzer runtimes
 #          (libclang-rt-dev)
@@ -20,7 +21,7 @@ for group in "$@"; do
     build) pkgs+=(cmake make g++ libgtest-dev libbenchmark-dev) ;;
     test)
       pkgs+=(cmake make g++ libgtest-dev libbenchmark-dev googletest)
-      pkgs+=(mingw-w64 wine wine64 xvfb xauth xdotool libx11-6 locales python3 clang-format)
+      pkgs+=(mingw-w64 wine wine64 xvfb xauth xdotool libx11-6 locales python3 clang-format strace)
       pkgs+=(chromium fonts-ipafont)
       want_locales=1
       ;;

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the program icon (src/app/t418.ico): a drawing sheet on the form's money green with a
-turning arrow, at 16, 32 and 48 pixels, as 32-bit images with alpha."""
+turning arrow, at 16, 32 and 48 pixels as 32-bit images with alpha, and at 256 pixels as a PNG
+image (the form the system's large views and the file manager's big icons use)."""
 import math
 import struct
 import sys
+import zlib
 
 GREEN = (192, 220, 192)
 SHEET = (255, 255, 255)
@@ -72,13 +74,25 @@ def image(size):
     return header + xor + and_mask
 
 
+def png(size):
+    """The image as a PNG file: 8-bit RGBA, top row first, no filter; deterministic bytes."""
+    raw = b"".join(b"\0" + b"".join(bytes(pixel(size, x, y)) for x in range(size))
+                   for y in range(size))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def main(path):
-    sizes = [16, 32, 48]
-    images = [image(s) for s in sizes]
+    sizes = [16, 32, 48, 256]
+    images = [png(s) if s == 256 else image(s) for s in sizes]
     out = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for s, img in zip(sizes, images):
-        out += struct.pack("<BBBBHHII", s, s, 0, 0, 1, 32, len(img), offset)
+        out += struct.pack("<BBBBHHII", s % 256, s % 256, 0, 0, 1, 32, len(img), offset)
         offset += len(img)
     out += b"".join(images)
     with open(path, "wb") as f:

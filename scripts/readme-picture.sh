@@ -7,5 +7,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
 "$root/samples/demo.sh" "$build/t418" 30 1 >/dev/null
 mkdir -p "$root/docs"
-"$root/scripts/screenshot.sh" "$build/demo/index.html" "$root/docs/sample.png" 1000 540
+"$root/scripts/screenshot.sh" "$build/demo/index.html" "$root/docs/sample.png" 1000 450
 echo "readme-picture: $root/docs/sample.png"

@@ -28,6 +28,11 @@ struct TForm1Probe {
 
 namespace {
 
+// The controls of the main form by their index (frame::ToolControl), and the path helpers.
+using enum frame::ToolControl;
+using frame::ChangeExtension;
+using frame::DirectoryOf;
+
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 

@@ -3,6 +3,7 @@
 // place, the folder's run lock, and the answer of TJGdata::SaveTempFile when writing fails.
 #include "platform/system/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +131,45 @@ TEST_F(Files, LargeFileStartedOnTheDiskWhileWrittenIsWholeOrNothing) {
   }
   EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
   EXPECT_EQ(Slurp("answer.txt"), expected);
+}
+
+// A replaced file of 8 MiB or more keeps a second name across the rename, so that its space is
+// freed after the answer is in place: that name goes too, the old bytes stay readable through a
+// descriptor opened before, and a rename that fails leaves the old file whole and no second name.
+TEST_F(Files, LargeReplacedFileLeavesNoSecondName) {
+  for (const std::size_t oldBytes :
+       {(std::size_t{8} << 20) - 1, std::size_t{8} << 20, (std::size_t{9} << 20) + 3}) {
+    SCOPED_TRACE(oldBytes);
+    const std::string old(oldBytes, 'o');
+    for (const std::size_t newBytes : {std::size_t{4}, std::size_t{10} << 20}) {
+      Make("answer.txt", old);
+      const int held = open((dir_ / "answer.txt").c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      const std::string answer(newBytes, 'n');
+      platform::AtomicFile f;
+      ASSERT_TRUE(f.Open(Path("answer.txt")));
+      ASSERT_TRUE(f.Append(answer));
+      ASSERT_TRUE(f.Commit()) << f.Error();
+      EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+      EXPECT_TRUE(Slurp("answer.txt") == answer);
+      struct stat st;
+      ASSERT_EQ(fstat(held, &st), 0);
+      EXPECT_EQ(st.st_nlink, 0u) << "the old file keeps a name";
+      EXPECT_EQ(static_cast<std::size_t>(st.st_size), oldBytes);
+      char first = 0;
+      EXPECT_EQ(pread(held, &first, 1, 0), 1);
+      EXPECT_EQ(first, 'o');
+      close(held);
+    }
+    Make("answer.txt", old);
+    platform::SetFileFault([](FileStep s) { return s == FileStep::Replace ? ENOSPC : 0; });
+    platform::AtomicFile f;
+    const bool ok = f.Open(Path("answer.txt")) && f.Append("new") && f.Commit();
+    platform::SetFileFault({});
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+    EXPECT_TRUE(Slurp("answer.txt") == old);
+  }
 }
 
 // What a run killed while writing leaves: the next run removes exactly the regular files named as
@@ -270,6 +310,24 @@ TEST_F(Files, EveryFailingStepLeavesTheTargetAsItWas) {
   }
 }
 
+// The folder's flush after the rename fails: the new content is in place, but a power loss may
+// still take it back, so the replacement reports a failure (a folder that cannot be flushed at
+// all, EINVAL, does not count).
+TEST_F(Files, FailingFolderFlushFailsTheReplacement) {
+  for (const int error : {EIO, EINVAL}) {
+    SCOPED_TRACE(error);
+    Make("answer.txt", "old");
+    platform::SetFileFault([&](FileStep s) { return s == FileStep::SyncFolder ? error : 0; });
+    platform::AtomicFile f;
+    const bool ok = f.Open(Path("answer.txt")) && f.Append("new") && f.Commit();
+    platform::SetFileFault({});
+    EXPECT_EQ(ok, error == EINVAL);
+    EXPECT_EQ(f.Error(), error == EINVAL ? "" : "fsync of the folder: Input/output error");
+    EXPECT_EQ(Slurp("answer.txt"), "new");
+    EXPECT_EQ(Names(), std::set<std::string>{"answer.txt"});
+  }
+}
+
 // SaveTempFile when the answer cannot be written: the host gets "hq" (replaced whole, or else
 // overwritten in place) and keeps its drawing; only when neither works is the file deleted.
 TEST_F(Files, FailedAnswerGivesWayToHq) {
@@ -285,6 +343,8 @@ TEST_F(Files, FailedAnswerGivesWayToHq) {
       {"close fails", FileStep::Close, 1, false, false, "hq\r\n"},
       {"close fails, UTF-8", FileStep::Close, 1, false, true, "\xEF\xBB\xBFhq\r\n"},
       {"rename fails", FileStep::Replace, 1, false, false, "hq\r\n"},
+      {"the folder's flush fails", FileStep::SyncFolder, 1, false, false, "hq\r\n"},
+      {"the folder's flush always fails", FileStep::SyncFolder, 99, false, false, "hq\r\n"},
       {"no new file at all", FileStep::Create, 99, false, false, "hq\r\n"},
       {"close always fails", FileStep::Close, 99, false, false, "hq\r\n"},
       {"nothing works", FileStep::Create, 99, true, false, nullptr},
@@ -335,30 +395,35 @@ TEST_F(Files, ExchangeFileThatIsNoRegularFileFailsToRead) {
 }
 
 TEST_F(Files, RunLockIsExclusiveAndItsWaitBounded) {
-  const std::u16string path = Path("JWC_TEMP.TXT.lock");
+  const std::u16string folder = Path("");
   platform::RunLock first;
-  ASSERT_EQ(first.Acquire(path, 0), platform::RunLock::Result::Locked);
-  // Locks belong to the open file, so a second lock in this process competes like another run.
+  ASSERT_EQ(first.Acquire(folder, 0), platform::RunLock::Result::Locked);
+  // Locks belong to the open folder, so a second lock in this process competes like another run,
+  // and so does one taken through another path to the same folder.
+  const fs::path other = dir_.string() + ".link";
+  fs::create_directory_symlink(dir_, other);
   platform::RunLock second;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(second.Acquire(path, 200), platform::RunLock::Result::Busy);
+  EXPECT_EQ(second.Acquire(folder, 200), platform::RunLock::Result::Busy);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ(second.Acquire(other.u16string(), 0), platform::RunLock::Result::Busy);
+  EXPECT_EQ(second.Acquire((other / "").u16string(), 0), platform::RunLock::Result::Busy);
+  fs::remove(other);
   first.Release();
-  EXPECT_EQ(second.Acquire(path, 0), platform::RunLock::Result::Locked);
+  EXPECT_EQ(second.Acquire(folder, 0), platform::RunLock::Result::Locked);
+  EXPECT_TRUE(second.Error().empty());
   second.Release();
-  EXPECT_TRUE(fs::is_regular_file(dir_ / "JWC_TEMP.TXT.lock"));
+  // The lock leaves nothing in the folder.
+  EXPECT_TRUE(fs::is_empty(dir_));
 
-  // Nothing but a regular file serves as the lock, and a link is not followed (its target is
-  // neither created nor changed).
-  fs::create_symlink(dir_ / "victim", dir_ / "link.lock");
-  fs::create_directory(dir_ / "dir.lock");
-  ASSERT_EQ(mkfifo((dir_ / "fifo.lock").c_str(), 0644), 0);
-  for (const char* name : {"link.lock", "dir.lock", "fifo.lock", "none/x.lock"}) {
+  // A folder that is not there, or a file in its place, cannot be locked, and says why.
+  ASSERT_TRUE(platform::WriteFileBytes(Path("file"), "x"));
+  for (const char* name : {"none", "file"}) {
     SCOPED_TRACE(name);
     platform::RunLock l;
     EXPECT_EQ(l.Acquire(Path(name), 0), platform::RunLock::Result::Unavailable);
+    EXPECT_TRUE(l.Error().starts_with("open: ")) << l.Error();
   }
-  EXPECT_FALSE(fs::exists(dir_ / "victim"));
 }
 
 }  // namespace

@@ -14,12 +14,15 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <latch>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/system/Process.h"
+#include "support/Threads.h"
 
 namespace {
 
@@ -156,13 +159,51 @@ TEST(ParallelFor, FirstTaskOnTheCallingThreadCanStopTheItems) {
 }  // namespace
 
 #ifdef __linux__
+// The threads of the process, as the system counts them.
+std::size_t ProcessThreads() {
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+// The pool keeps its workers between groups, and StopWorkerThreads ends every one of them: the
+// process has the threads it had before the first group; a group afterwards starts the pool again.
+TEST(WorkerPool, StopEndsEveryWorkerAndALaterGroupStartsAgain) {
+  StopWorkerThreads();
+  const std::size_t before = ProcessThreads();
+  for (int round = 0; round < 3; ++round) {
+    std::atomic<int> ran{0};
+    ParallelFor(64, 6, [&ran](std::size_t) { ++ran; });
+    EXPECT_EQ(ran.load(), 64);
+    // Bodies that wait for each other: three threads at once.
+    std::latch all(3);
+    WorkerGroup group(3, [&ran, &all] {
+      ++ran;
+      all.arrive_and_wait();
+    });
+    group.Join();
+    EXPECT_EQ(ran.load(), 67);
+    EXPECT_GE(ProcessThreads(), before + 3) << "the workers wait for the next group";
+    const std::size_t groups = WorkerGroupsStarted();
+    StopWorkerThreads();
+    // A joined thread may still be listed for a moment while the system takes it down.
+    for (int wait = 0; wait < 200 && ProcessThreads() != before; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ProcessThreads(), before);
+    EXPECT_EQ(WorkerGroupsStarted(), groups);
+  }
+}
+#endif
+
+#ifdef __linux__
 // By default a run takes as many threads as the processors it may run on (taskset, a container's
-// CPU set), not as the machine has: more would only take turns on them. T418_THREADS still rules.
+// CPU set), not as the machine has: more would only take turns on them. The options still rule.
 // (Windows: tests/win/process_test.cpp.)
 TEST(WorkerCount, FollowsTheProcessorsTheProcessMayRunOn) {
-  const char* saved = std::getenv("T418_THREADS");
-  const std::string savedValue = saved ? saved : "";
-  unsetenv("T418_THREADS");
+  const ScopedThreads byDefault(0);
   cpu_set_t all;
   ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
   std::vector<std::size_t> cpus;
@@ -179,13 +220,11 @@ TEST(WorkerCount, FollowsTheProcessorsTheProcessMayRunOn) {
     ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
     EXPECT_EQ(platform::UsableProcessorCount(), k);
     EXPECT_EQ(WorkerCount(), k);
-    setenv("T418_THREADS", "5", 1);
-    EXPECT_EQ(WorkerCount(), 5u) << "T418_THREADS is taken as it stands";
-    unsetenv("T418_THREADS");
+    const ScopedThreads five(5);
+    EXPECT_EQ(WorkerCount(), 5u) << "the option is taken as it stands";
   }
   if (cpus.size() < 3)
     std::printf("only %zu processors: the affinity was narrowed to fewer than 3\n", cpus.size());
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-  if (saved) setenv("T418_THREADS", savedValue.c_str(), 1);
 }
 #endif

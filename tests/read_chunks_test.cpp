@@ -13,6 +13,7 @@
 #include "exchange/JwwGaibu.h"
 #include "platform/system/CodePage.h"
 #include "support/Probe.h"
+#include "support/Threads.h"
 #include "util/TextFile.h"
 
 namespace {
@@ -73,8 +74,8 @@ void ExpectSameStore(const std::string& image, const std::string& what) {
   const std::string path = ::testing::TempDir() + "t418_read_chunks_" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   std::ofstream(path, std::ios::binary) << image;
-  for (const char* threads : {"1", "4", "16"}) {
-    setenv("T418_THREADS", threads, 1);
+  for (const unsigned threads : {1u, 4u, 16u}) {
+    const ScopedThreads scope(threads);
     TJGdata g;
     ASSERT_TRUE(g.OpenTempFile(std::u16string(path.begin(), path.end())));
     const std::vector<std::u16string> got = Answer(g);
@@ -82,7 +83,6 @@ void ExpectSameStore(const std::string& image, const std::string& what) {
     for (std::size_t i = 0; i < got.size(); ++i)
       ASSERT_EQ(got[i], expected[i]) << what << ", " << threads << " threads, line " << i;
   }
-  unsetenv("T418_THREADS");
   std::remove(path.c_str());
 }
 
@@ -150,8 +150,8 @@ TEST(ReadChunks, CountSizesTheTablesOnce) {
   ASSERT_GT(image.size(), std::size_t{1} << 20);
   const std::string path = ::testing::TempDir() + "t418_read_chunks_count.txt";
   std::ofstream(path, std::ios::binary) << image;
-  for (const char* threads : {"1", "16"}) {
-    setenv("T418_THREADS", threads, 1);
+  for (const unsigned threads : {1u, 16u}) {
+    const ScopedThreads scope(threads);
     TJGdata g;
     ASSERT_TRUE(g.OpenTempFile(std::u16string(path.begin(), path.end())));
     EXPECT_EQ(g.EntLineN, kLines);
@@ -159,7 +159,6 @@ TEST(ReadChunks, CountSizesTheTablesOnce) {
     EXPECT_LE(g.EntLine.capacity(), g.EntLine.size() + 1000) << threads << " threads";
     EXPECT_LE(g.EntCirc.capacity(), g.EntCirc.size() + 1000) << threads << " threads";
   }
-  unsetenv("T418_THREADS");
   std::remove(path.c_str());
 }
 

@@ -190,6 +190,8 @@ TEST_F(ReadFile, LineBreaksAndNul) {
                    22),
        false,
        {}},
+      {"nothing but NULs", std::string(5000, '\0'), false, {}},
+      {"nothing but NUL units, UTF-16", std::string("\xFF\xFE\0\0\0\0", 6), false, {}},
       {"a NUL unit, then records, UTF-16",
        std::string("\xFF\xFE"
                    "c\0i\0 \0\x30\0 \0\x30\0 \0\x37\0\0\0\r\0",

@@ -15,6 +15,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "support/Probe.h"
+#include "support/Threads.h"
 #include "util/MyFunc.h"
 
 namespace {
@@ -217,10 +218,12 @@ struct Walked {
   Lines after;  // what commands written after the walk make of the state it left
 };
 
-Walked WalkOnce(TJGdata& g, const char* threads, const std::function<void(TJGdata&)>& walk) {
-  setenv("T418_THREADS", threads, 1);
-  walk(g);
-  unsetenv("T418_THREADS");
+Walked WalkOnce(TJGdata& g, unsigned threads, const std::function<void(TJGdata&)>& walk) {
+  {
+    // Small ranges: the threshold lowered.
+    const ScopedThreads scope(threads, 1);
+    walk(g);
+  }
   Walked w{OutputLines(g), {}};
   const std::int32_t before = g.t_MemN;
   g.S_LGrp(3);
@@ -309,20 +312,18 @@ TEST(RoundTrip, WalkOnThreadsWritesTheLinesOfOneWalk) {
                        SetEscapeProbe(nullptr);
                      }});
   }
-  setenv("T418_THREAD_MIN_ITEMS", "1", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TJGdata one, many;
     c.fill(one);
     c.fill(many);
-    const Walked expected = WalkOnce(one, "1", c.walk);
-    const Walked got = WalkOnce(many, "4", c.walk);
+    const Walked expected = WalkOnce(one, 1, c.walk);
+    const Walked got = WalkOnce(many, 4, c.walk);
     ASSERT_EQ(got.lines.size(), expected.lines.size());
     for (std::size_t i = 0; i < got.lines.size(); ++i)
       ASSERT_EQ(got.lines[i], expected.lines[i]) << i;
     EXPECT_EQ(got.after, expected.after);
   }
-  unsetenv("T418_THREAD_MIN_ITEMS");
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(TextFile, LineBreaksAndTheEndOfText) {
   struct Case {
     std::string bytes;
     std::vector<std::u16string> lines;
-    bool whole = true;  // false: a NUL is followed by something other than NULs
+    bool whole = true;  // false: a NUL is followed by something other than NULs, or comes first
   };
   const Case cases[] = {
       {"", {}},
@@ -106,7 +106,7 @@ TEST(TextFile, LineBreaksAndTheEndOfText) {
       {"  \r\n\r\n", {u"  ", u""}},
       // Trailing NULs (a writer's padding) end the text and are harmless.
       {std::string("ab\r\n\0\0\0", 7), {u"ab"}},
-      {std::string("\0", 1), {}},
+      {std::string("\r\n\0", 3), {u""}},
       {std::string("\xEF\xBB\xBF"
                    "a\r\nb\0\0",
                    9),
@@ -136,6 +136,15 @@ TEST(TextFile, LineBreaksAndTheEndOfText) {
        {u"a"},
        true},  // an odd NUL byte after the NUL unit is padding too
       {std::string("\xFE\xFF\0a\0\0\0b", 8), {u"a"}, false},
+      // Nothing but NULs (after any mark) is what a crash leaves of a file whose data never
+      // reached the disk: damaged too. A mark alone is an empty text.
+      {std::string("\0", 1), {}, false},
+      {std::string(4096, '\0'), {}, false},
+      {std::string("\xEF\xBB\xBF\0\0", 5), {}, false},
+      {std::string("\xFF\xFE\0\0\0\0", 6), {}, false},
+      {std::string("\xFF\xFE\0", 3), {u"\uFFFD"}},  // no whole unit: an odd byte, not a NUL
+      {std::string("\xFE\xFF\0\0", 4), {}, false},
+      {"\xFF\xFE", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -167,6 +176,7 @@ TEST(TextFile, LargeImageEndsAtItsFirstNulWhereverItLies) {
       {{5 * kMiB + 1, 5 * kMiB + 9}, false, 5 * kMiB + 1, false},
       {{size - 1}, false, size - 1, true},
       {{9 * kMiB + 3}, true, 9 * kMiB + 3, true},
+      {{0}, true, 0, false},  // nothing but NULs
   };
   std::string image(size, 'a');
   for (std::size_t i = 80; i < size; i += 81) image[i] = '\n';

@@ -7,10 +7,10 @@
 // window position. There is no user interaction in a run: the buttons exist for the form's layout
 // and act only if a platform delivers a click outside the run.
 //
-// Runs in one folder take turns: a run holds the folder's lock file (kLockFileName beside the
-// executable) from before it reads until the answer and the position are written. The exit status
-// is 0 only when the answer is in place; otherwise Failure() says in one line what went wrong and
-// what the exchange file holds.
+// Runs in one folder take turns: a run holds the lock of the executable's folder from before it
+// reads until the answer and the position are written. The exit status is 0 only when the answer
+// is in place; otherwise Failure() says in one line what went wrong and what the exchange file
+// holds.
 #pragma once
 
 #include <memory>
@@ -18,14 +18,6 @@
 
 #include "exchange/JwwGaibu.h"
 #include "frame/Frame.h"
-
-// Indices of the controls in MainFormLayout().controls (also their tab order): kPanel1, kLabelM,
-// kPanel2, kButton1, kButton2.
-using enum frame::ToolControl;
-using frame::ChangeExtension;
-using frame::DirectoryOf;
-using frame::kLockFileName;
-using frame::kLockWaitMs;
 
 // The caption of the form, which is also the application title.
 inline constexpr char16_t kAppTitle[] = u"t418 - 図面回転";

@@ -760,7 +760,8 @@ struct JGChunkReader {
     std::u16string decoded, fields;           // scratch
   };
 
-  static constexpr std::size_t kChunkBytes = std::size_t{128} << 10;
+  // The most bytes a chunk covers (the library's options may make chunks smaller).
+  static constexpr std::size_t kChunkBytes = ParallelOptions::kDefaultPieceBytes;
   static constexpr std::size_t kThreadChunks = 8;
   static_assert((kChunkBytes + 2) * (jww::kMaxFields + 2) < std::size_t{1} << 32);
   static_assert(jww::kMaxFields < std::size_t{1} << 16);
@@ -768,9 +769,10 @@ struct JGChunkReader {
   // The ends of the chunks: each after a line break (a CR LF kept whole), the last at the end.
   static std::vector<std::size_t> ChunkEnds(std::string_view body) {
     std::vector<std::size_t> ends;
+    const std::size_t chunk = ReadChunkBytes();
     std::size_t pos = 0;
-    while (body.size() - pos > kChunkBytes) {
-      std::size_t p = pos + kChunkBytes;
+    while (body.size() - pos > chunk) {
+      std::size_t p = pos + chunk;
       while (p < body.size() && body[p] != '\r' && body[p] != '\n') ++p;
       if (p == body.size()) break;
       if (body[p] == '\r' && p + 1 < body.size() && body[p + 1] == '\n') ++p;

@@ -12,8 +12,6 @@
 
 namespace {
 
-// Small enough that the blocks formatted ahead on every thread stay a small part of the answer.
-constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 // Blocks formatted ahead of the one being written, two more than this at most: the calling thread
 // writes them out in order no faster than this many threads format them, and more ahead would
 // only hold more of the answer in memory.
@@ -186,7 +184,9 @@ TJwwLines::Block& TJwwLines::Room(std::size_t bytes) {
   if (bytes > kMaxLineBytes) throw std::length_error("a line too long for the output buffer");
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < bytes) {
     Block b;
-    b.capacity = std::max(kBlockBytes, bytes);
+    // OutputBlockBytes: small enough that the blocks formatted ahead on every thread stay a small
+    // part of the answer.
+    b.capacity = std::max(OutputBlockBytes(), bytes);
     b.data = std::make_unique_for_overwrite<char[]>(b.capacity);
     b.firstLine = lines_;
     // Room for as many line ends as the last block took (a few more), or for lines of 32 bytes in

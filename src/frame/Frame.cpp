@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/JwwFormat.h"
+#include "frame/Settings.h"
 #include "platform/system/Files.h"
 #include "platform/system/Precision.h"
 #include "platform/system/Process.h"
@@ -18,6 +19,17 @@ namespace frame {
 namespace {
 
 constexpr int kDefaultPosition = 50;
+
+// The folder lock's wait as StartProcess read it from the environment (the default when not set).
+int g_lockWaitMs = kLockWaitMs;
+
+// The executable's name without its folder and extension, as the messages on stderr give it.
+std::string ProgramName() {
+  const std::u16string exe = platform::ExecutablePath();
+  std::string name;
+  Utf16ToUtf8(ChangeExtension(exe.substr(DirectoryOf(exe).size()), u""), name);
+  return name;
+}
 
 platform::ControlLayout Control(platform::ControlKind kind, const char16_t* name, int parent,
                                 int left, int top, int width, int height, const char16_t* caption) {
@@ -178,8 +190,21 @@ ToolForm::ToolForm(std::u16string_view title, Transformation transform)
 ToolForm::~ToolForm() = default;
 
 void ToolForm::FormShow() {
+  // The placeholder of the label goes first, painted while the form is still shown as it opened:
+  // the run pumps no messages, and a form that stays on the screen minimized (a desktop without a
+  // window manager) would show what it showed when it was minimized until the run ends.
+  window_->SetControlCaption(kLabelM, u"");
   window_->SetMinimized();
   const std::u16string exe = platform::ExecutablePath();
+  if (exe.empty()) {
+    // Without its own folder's exact path the run could only read and answer in another folder.
+    untouched_ = true;
+    Fail(
+        "the executable's folder has no exact path (its name is not UTF-8, or the system gives "
+        "none); nothing was touched");
+    window_->Close();
+    return;
+  }
   folder_ = DirectoryOf(exe);
   positionFile_ = ChangeExtension(exe, u".dat");
   if (!TakeRunLock()) {
@@ -187,14 +212,13 @@ void ToolForm::FormShow() {
     return;
   }
   ReadWindowPosition(*window_, positionFile_);
-  window_->SetControlCaption(kLabelM, u"");
   answer_ = true;
   Run();
   window_->Close();
 }
 
 void ToolForm::FormClose() {
-  if (lockRefused_) return;
+  if (untouched_) return;
   CloseRun();
   WriteWindowPosition(*window_, positionFile_);
   lock_.Release();
@@ -225,9 +249,8 @@ void ToolForm::Fail(std::string why) {
 }
 
 bool ToolForm::TakeRunLock() {
-  int waitMs = kLockWaitMs;
-  if (const char* v = std::getenv("T418_LOCK_WAIT_MS"); v && *v) waitMs = std::atoi(v);
-  switch (lock_.Acquire(folder_ + kLockFileName, waitMs)) {
+  const int waitMs = g_lockWaitMs;
+  switch (lock_.Acquire(folder_, waitMs)) {
     case platform::RunLock::Result::Locked:
       // No other run writes the exchange file or the position file now: a temporary file of
       // either is what a killed run left behind.
@@ -235,13 +258,14 @@ bool ToolForm::TakeRunLock() {
       if (!positionFile_.empty()) platform::RemoveStaleTemporaries(positionFile_);
       return true;
     case platform::RunLock::Result::Unavailable:
-      // No lock file can be made here (a read-only folder): this run cannot replace the exchange
-      // file either, so it goes on alone rather than leave the host's drawing to be read back.
-      return true;
+      // Without the lock another run could be writing the answer meanwhile: nothing is touched.
+      untouched_ = true;
+      Fail("the folder's lock cannot be taken (" + lock_.Error() + "); JWC_TEMP.TXT is as it was");
+      return false;
     case platform::RunLock::Result::Busy:
       break;
   }
-  lockRefused_ = true;
+  untouched_ = true;
   Fail("another run in this folder held its lock for " + std::to_string(waitMs) +
        " ms; JWC_TEMP.TXT is as it was");
   return false;
@@ -306,15 +330,17 @@ void StartProcess(int argc, char** argv, std::u16string_view title) {
   // the system may start a process with less.
   platform::EnsureExtendedPrecision();
   platform::SetApplicationTitle(title);
+  g_lockWaitMs = ApplyEnvironmentSettings(ProgramName().c_str()).lockWaitMs.value_or(kLockWaitMs);
 }
 
 int RunForm(ToolForm& form) {
   const int code = platform::RunApplication(form.Window());
   if (form.ExitStatus() != 0) {
-    const std::u16string exe = platform::ExecutablePath();
-    std::string name;
-    Utf16ToUtf8(ChangeExtension(exe.substr(DirectoryOf(exe).size()), u""), name);
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), form.Failure().c_str());
+    const std::string name = ProgramName();
+    if (name.empty())
+      std::fprintf(stderr, "%s\n", form.Failure().c_str());
+    else
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), form.Failure().c_str());
     return form.ExitStatus();
   }
   return code;

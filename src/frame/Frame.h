@@ -6,13 +6,15 @@
 //   void Move(TJGdata& jg, const std::vector<std::u16string>& args) { ... jg.S_EntAll(...); }
 //   int main(int argc, char** argv) { return frame::RunTool(argc, argv, u"title", Move); }
 //
-// The frame's main form (ToolForm) does the whole run while it is being shown: it minimizes itself,
-// takes the paths beside the executable, takes the folder's lock (runs in one folder take turns)
-// and removes the temporary files a killed run left there, restores the window position, creates
-// the store, reads the exchange file, prepares the output (S_Init) and calls the transformation,
-// then closes itself. Closing writes the answer back whole (or not at all), frees the store, saves
-// the window position and releases the lock. The process's exit status is 0 only when the answer
-// is in place; otherwise one line on stderr says what went wrong and what the exchange file holds.
+// The frame's main form (ToolForm) does the whole run while it is being shown: it empties its
+// label (painted at once) and minimizes itself, takes the paths beside the executable, takes the
+// folder's lock (runs in one folder take turns; a run that cannot take it touches nothing) and
+// removes the temporary files a killed run left
+// there, restores the window position, creates the store, reads the exchange file, prepares the
+// output (S_Init) and calls the transformation, then closes itself. Closing writes the answer back
+// whole (or not at all), frees the store, saves the window position and releases the lock. The
+// process's exit status is 0 only when the answer is in place; otherwise one line on stderr says
+// what went wrong and what the exchange file holds.
 //
 // Escape: the re-emission (S_EntAll, S_EntAllp) polls the key itself. A transformation that works
 // long before it writes polls it with PollEscape.
@@ -78,9 +80,8 @@ std::size_t ChoiceArgument(const std::vector<std::u16string>& args, std::size_t 
 // without writing more. False, with nothing written, while the key is up.
 bool PollEscape(TJGdata& jg);
 
-// The lock file beside the executable that makes the runs of one folder take turns (every tool on
-// the frame takes the same one, since they answer in the same exchange file).
-inline constexpr char16_t kLockFileName[] = u"JWC_TEMP.TXT.lock";
+// The runs of one folder take turns under the folder's own lock (platform::RunLock; every tool on
+// the frame takes the same one, since they answer in the same exchange file), which leaves no file.
 // How long a run waits for another run of the same folder before it gives up, in milliseconds;
 // the environment variable T418_LOCK_WAIT_MS overrides it (tests).
 inline constexpr int kLockWaitMs = 60000;
@@ -153,9 +154,9 @@ class ToolForm : public platform::FormHandler {
   void Fail(std::string why);
 
   Transformation transform_;
-  bool readFailed_ = false;   // the exchange file was there but could not be read
-  std::string refusal_;       // the transformation refused: its reason
-  bool lockRefused_ = false;  // another run kept the lock: this run touches nothing
+  bool readFailed_ = false;  // the exchange file was there but could not be read
+  std::string refusal_;      // the transformation refused: its reason
+  bool untouched_ = false;   // no exact path or no lock: this run touches nothing
   int exitStatus_ = 1;
   std::string failure_ = "the run ended before its answer was written; JWC_TEMP.TXT is as it was";
   platform::RunLock lock_;
@@ -163,7 +164,8 @@ class ToolForm : public platform::FormHandler {
 };
 
 // The start of a tool's process: records the arguments, makes sure of the 64-bit mantissa that
-// exact conversions need and sets the application title.
+// exact conversions need, sets the application title and takes the test settings from the
+// environment (frame/Settings.h; a bad one ends the process with status 2 and a line on stderr).
 void StartProcess(int argc, char** argv, std::u16string_view title);
 // Runs `form` until it has closed itself; gives the process's exit status, after writing the
 // reason of a failure to stderr as one line "<program>: <why>" (a Windows program without a

@@ -9,29 +9,58 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/system/Sync.h"
 
-// The number of threads to use: T418_THREADS from the environment when it is a positive number
-// (at most 256), else the number of processors the process may run on (its affinity; at most 16),
-// at least 1.
+// The library's settings for its worker threads, which the program sets (SetParallelOptions),
+// once before its work: the library itself reads nothing from the environment. A change takes
+// effect from the next job on (a read, a walk, a write), never within one.
+struct ParallelOptions {
+  // The threads of a job: 0 for the processors the process may run on (its affinity; at most 16),
+  // else this number (at most 256).
+  unsigned threads = 0;
+  // When set, the fewest items for which any job takes threads, in place of each job's own
+  // threshold (tests and fuzzing run small drawings on the threads so).
+  std::optional<std::size_t> fewestItems;
+  // The bytes of the exchange file one reading chunk covers and the bytes one block of the output
+  // holds: 0 for kDefaultPieceBytes, else this number, at most kDefaultPieceBytes. Smaller pieces
+  // put a small file on several threads; the answer is the same byte for byte.
+  std::size_t readChunkBytes = 0;
+  std::size_t outputBlockBytes = 0;
+
+  static constexpr std::size_t kDefaultPieceBytes = std::size_t{128} << 10;
+};
+
+// Replaces the settings (a number out of range is brought into it).
+void SetParallelOptions(const ParallelOptions& options);
+// The settings as they stand.
+ParallelOptions GetParallelOptions();
+// The reading chunk and output block sizes in effect (the defaults put in for 0).
+std::size_t ReadChunkBytes();
+std::size_t OutputBlockBytes();
+
+// The number of threads to use: ParallelOptions::threads when set, else the number of processors
+// the process may run on (at most 16), at least 1.
 unsigned WorkerCount();
 
-// The threads for a job of `items` items: WorkerCount() when there are at least `fewest`, else 1
-// (starting threads for less costs about what they save). T418_THREAD_MIN_ITEMS in the
-// environment, a number, replaces `fewest` (the tests run small drawings on the threads with it).
+// The threads for a job of `items` items: WorkerCount() when there are at least `fewest` (or
+// ParallelOptions::fewestItems, when set), else 1 (starting threads for less costs about what they
+// save).
 unsigned WorkerCountFor(std::size_t items, std::size_t fewest);
 
 // Prepares the calling worker thread for exact arithmetic; true when x87 runs with the 64-bit
 // mantissa afterwards.
 bool PrepareWorkerThread();
 
-// Runs body() on `count` worker threads at once, taken from threads kept for the process's life:
-// starting a thread costs tens of microseconds natively and about a millisecond under wine, and a
-// run uses several groups of them. A worker that finishes its body waits for the next group; the
-// pool grows when a group needs more threads than are free, so groups never wait for each other,
-// whichever thread starts them. Every worker is prepared with PrepareWorkerThread before a body.
+// Runs body() on `count` worker threads at once, taken from the library's pool of threads: the
+// pool keeps its threads for the process's life (starting a thread costs tens of microseconds
+// natively and about a millisecond under wine, and a run uses several groups of them), idle
+// between groups, until StopWorkerThreads. A worker that finishes its body waits for the next
+// group; the pool grows when a group needs more threads than are free, so groups never wait for
+// each other, whichever thread starts them: with one job at a time it holds the threads the
+// options give a job. Every worker is prepared with PrepareWorkerThread before a body.
 class WorkerGroup {
  public:
   // Throws what starting a thread throws, after the bodies already started have returned.
@@ -44,11 +73,20 @@ class WorkerGroup {
   // Returns when every body has returned.
   void Join();
 
-  struct State;
-
  private:
+  struct State;
+  friend class WorkerPool;
   State* state_;
 };
+
+// The groups with at least one worker started since the process began: tests and fuzzing show
+// with it that a piece of work went to the threads.
+std::size_t WorkerGroupsStarted();
+
+// Ends the pool's threads and waits for them to end: for a program that must have no threads of
+// the library left (before it unloads the library, say). Call it while no group runs; a group
+// started later starts the pool again.
+void StopWorkerThreads();
 
 // Makes items 0 to n - 1 with make(k, slot) on `threads` threads (the calling thread only makes
 // items itself when threads is 1), at most `window` items ahead of their use, and hands them in

@@ -74,7 +74,8 @@ bool OnlyNuls(std::string_view bytes) {
 }
 
 // UTF-16 code units are taken as they stand, lone surrogates included (the tokenizer keeps them);
-// an odd byte at the end becomes U+FFFD. False when a NUL unit is followed by any other byte.
+// an odd byte at the end becomes U+FFFD. False when a NUL unit is followed by any other byte, or
+// comes first (see UpToNul).
 bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t units = bytes.size() / 2;
@@ -83,7 +84,7 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& out) {
   for (; i < units; ++i) {
     const unsigned a = p[2 * i], b = p[2 * i + 1];
     const auto c = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    if (c == 0) return OnlyNuls(bytes.substr(2 * i));
+    if (c == 0) return i > 0 && OnlyNuls(bytes.substr(2 * i));
     out.push_back(c);
   }
   if (bytes.size() % 2 != 0) out.push_back(0xFFFD);
@@ -113,12 +114,14 @@ const char* FirstNul(std::string_view bytes) {
   return at < bytes.size() ? bytes.data() + at : nullptr;
 }
 
-// Cuts `bytes` at its first NUL; false when anything but NULs follows it.
+// Cuts `bytes` at its first NUL; false when anything but NULs follows it, and when nothing comes
+// before it: a file of nothing but zeros is what a file system can leave of one whose data never
+// reached the disk, never a text a writer made.
 bool UpToNul(std::string_view& bytes) {
   const char* nul = FirstNul(bytes);
   if (!nul) return true;
   const auto at = static_cast<std::size_t>(nul - bytes.data());
-  const bool whole = OnlyNuls(bytes.substr(at));
+  const bool whole = at > 0 && OnlyNuls(bytes.substr(at));
   bytes = bytes.substr(0, at);
   return whole;
 }

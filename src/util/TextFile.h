@@ -17,13 +17,16 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 // maximal ill-formed sequence becomes one U+FFFD; UTF-16 code units are kept as they are, lone
 // surrogates included, and an odd last byte becomes U+FFFD. A NUL character ends the text; the
 // result is false when anything but further NULs follows it (the file was damaged: a writer's
-// padding leaves only NULs at the end), true otherwise.
+// padding leaves only NULs at the end) and when the NUL is the first character (nothing but NULs
+// after any mark: what a crash leaves of a file whose data never reached the disk), true
+// otherwise. Bytes without a NUL (an empty image too) give true.
 bool DecodeText(std::string_view bytes, std::u16string& text, TextEncoding& encoding);
 
 // The text of a file image still in its bytes, for readers that decode it line by line: true when
 // the image is UTF-8 with a byte-order mark or in the ANSI code page, with `body` the bytes that
 // DecodeText decodes (after the mark, up to a NUL), `encoding` as DecodeText sets it and `whole`
-// what DecodeText returns (false when anything but NULs follows a NUL); false for UTF-16, which
+// what DecodeText returns (false when anything but NULs follows a NUL or a NUL comes first); false
+// for UTF-16, which
 // only DecodeText reads. Lines split from `body` at CR and LF bytes and decoded
 // with DecodeLine give the lines of DecodeText's text: no character of these encodings has a CR
 // or LF byte inside it.

@@ -150,7 +150,7 @@ class Painter {
     *out_ += ' ';
     *out_ += what;
     *out_ += "=\"";
-    *out_ += HexColour(rgb);
+    *out_ += HexColour(ReadableOnWhite(rgb));
     *out_ += '"';
   }
   void StrokeAttrs(const Stroke& s) {
@@ -176,6 +176,13 @@ class Painter {
 
   Stroke LineStroke(const TJwwEntAttr& a) const {
     return {Colours()(a.Col), std::clamp<double>(a.Wid, 1.0, 10.0), a.Ltp};
+  }
+  // The scale of a layer group ("hs"), 1 for a group outside 0..15 or a scale that is not a
+  // positive number.
+  double GroupScale(std::int32_t group) const {
+    if (group < 0 || static_cast<std::size_t>(group) >= g_.LGrpScale.size()) return 1.0;
+    const double k = g_.LGrpScale[static_cast<std::size_t>(group)];
+    return std::isfinite(k) && k > 0.0 ? k : 1.0;
   }
   std::int32_t SolidColour(const TJwwEntAttr& a, std::int32_t packed) const {
     return a.Col == 10 ? packed : Colours()(a.Col);
@@ -389,10 +396,12 @@ void Painter::Text(const TJwwEntText& t, const std::u16string& st, bool imageFra
   if (!jww::TextAccepted(t.x2, t.y2, st)) return;
   const std::int32_t rgb = Colours()(t.att.Col);
   if (imageFrame && st.starts_with(u"^@BM") && ImageFrame(t, rgb)) return;
-  const double h = t.mh;
+  // The sizes are on the paper; the drawing's units are the paper's times the group's scale.
+  const double k = GroupScale(t.att.LGrp);
+  const double h = t.mh * k;
   if (TooSmall(h) || !std::isfinite(h)) return;
-  const double w = !TooSmall(t.mw) && std::isfinite(t.mw) ? t.mw : h;
-  const double md = std::isfinite(t.md) ? t.md : 0.0;
+  const double w = !TooSmall(t.mw) && std::isfinite(t.mw) ? t.mw * k : h;
+  const double md = std::isfinite(t.md) ? t.md * k : 0.0;
   const double angle = std::atan2(t.y2, t.x2);
   const bool vertical = t.no == 1;
   // The box the characters take (util/Geometry.h): full-width ones w wide, half-width ones half.
@@ -724,34 +733,94 @@ void Title(std::string& out, const std::u16string& name, const std::u16string& f
   out += "</title>\n";
 }
 
+// The entries of each layer (group * 16 + layer), in drawing order.
+using Layers = std::array<std::vector<std::int32_t>, 256>;
+void SortIntoLayers(const TJGdata& g, Layers& layers) {
+  const std::int32_t n = std::min<std::int32_t>(g.EntN, static_cast<std::int32_t>(g.EntNo.size()));
+  for (std::int32_t k = 0; k < n; ++k) {
+    const int layer = LayerOf(g, g.EntNo[static_cast<std::size_t>(k)]);
+    if (layer >= 0) layers[static_cast<std::size_t>(layer)].push_back(k);
+  }
+}
+
+Extent Measure(const TJGdata& g, const Layers& layers) {
+  Extent extent;
+  Painter painter(g, extent);
+  for (const auto& entries : layers) PaintLayer(g, painter, entries);
+  return extent;
+}
+
+// The origin mark: a cross 24 pixels long in a circle of 7 pixels' radius, red on a white edge,
+// so that it shows over any drawing.
+void OriginMark(std::string& out, double unitsPerPixel, int decimals) {
+  std::string d;
+  auto op = [&](char c, double x, double y) {
+    d += c;
+    AppendNumber(d, x * unitsPerPixel, decimals);
+    d += ' ';
+    AppendNumber(d, y * unitsPerPixel, decimals);
+  };
+  auto halfCircle = [&](double toX) {
+    d += 'A';
+    AppendNumber(d, 7 * unitsPerPixel, decimals);
+    d += ' ';
+    AppendNumber(d, 7 * unitsPerPixel, decimals);
+    d += " 0 1 0";
+    op(' ', toX, 0);
+  };
+  op('M', -12, 0), op('L', 12, 0), op('M', 0, -12), op('L', 0, 12), op('M', -7, 0);
+  halfCircle(7), halfCircle(-7);
+  out += "<g id=\"origin\">\n<title>origin (0, 0)</title>\n";
+  for (auto [colour, px] : {std::pair{"#ffffff", 5.0}, std::pair{"#e00000", 2.0}}) {
+    out += "<path d=\"" + d + "\" stroke=\"";
+    out += colour;
+    out += "\" stroke-width=\"";
+    AppendNumber(out, px * unitsPerPixel, decimals);
+    out += "\"/>\n";
+  }
+  out += "</g>\n";
+}
+
 }  // namespace
 
 std::int32_t HostColourRGB(std::int32_t col) {
   return Colours()(col);
 }
 
-std::string DrawingToSvg(const TJGdata& g, const SvgOptions& options) {
-  std::array<std::vector<std::int32_t>, 256> layers;
-  const std::int32_t n = std::min<std::int32_t>(g.EntN, static_cast<std::int32_t>(g.EntNo.size()));
-  for (std::int32_t k = 0; k < n; ++k) {
-    const int layer = LayerOf(g, g.EntNo[static_cast<std::size_t>(k)]);
-    if (layer >= 0) layers[static_cast<std::size_t>(layer)].push_back(k);
-  }
+std::optional<Box> DrawingExtent(const TJGdata& g) {
+  Layers layers;
+  SortIntoLayers(g, layers);
+  const Extent e = Measure(g, layers);
+  if (e.Empty()) return std::nullopt;
+  return Box{e.x1, e.y1, e.x2, e.y2};
+}
 
-  Extent extent;
+std::string DrawingToSvg(const TJGdata& g, const SvgOptions& options) {
+  Layers layers;
+  SortIntoLayers(g, layers);
+  const std::int32_t n = std::min<std::int32_t>(g.EntN, static_cast<std::int32_t>(g.EntNo.size()));
+  Extent extent = Measure(g, layers);
   Painter painter(g, extent);
-  for (const auto& entries : layers) PaintLayer(g, painter, entries);
 
   // The view box in drawing coordinates: x1, y1 (lower left), width, height.
   double x1, y1, w, h;
   const double paperW = g.ZumenXsize > 0 ? g.ZumenXsize : 2.0;
   const double paperH = g.ZumenYsize > 0 ? g.ZumenYsize : 2.0;
-  if (options.aroundOrigin) {
+  const std::optional<Box>& fixed = options.view;
+  if (fixed && std::isfinite(fixed->x2 - fixed->x1) && std::isfinite(fixed->y2 - fixed->y1) &&
+      fixed->x2 > fixed->x1 && fixed->y2 > fixed->y1) {
+    x1 = fixed->x1, y1 = fixed->y1;
+    w = fixed->x2 - fixed->x1, h = fixed->y2 - fixed->y1;
+  } else if (options.aroundOrigin) {
     double r = extent.Empty() ? std::hypot(paperW, paperH) / 2 : extent.radius;
     r = std::max(r * 1.02, 1e-6);
     x1 = y1 = -r;
     w = h = 2 * r;
   } else {
+    if (options.alsoShow) {
+      extent.Add({options.alsoShow->x1, options.alsoShow->y1});
+      extent.Add({options.alsoShow->x2, options.alsoShow->y2});
+    }
     if (extent.Empty()) {
       extent.x1 = -paperW / 2, extent.x2 = paperW / 2;
       extent.y1 = -paperH / 2, extent.y2 = paperH / 2;
@@ -824,6 +893,7 @@ std::string DrawingToSvg(const TJGdata& g, const SvgOptions& options) {
     }
     out += "</g>\n";
   }
+  if (options.originMark) OriginMark(out, w / pxW, dec);
   out += "</svg>\n";
   return out;
 }

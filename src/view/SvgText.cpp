@@ -66,4 +66,14 @@ std::string HexColour(std::int32_t packed) {
   return s;
 }
 
+std::int32_t ReadableOnWhite(std::int32_t packed) {
+  const auto v = static_cast<std::uint32_t>(packed);
+  const std::uint32_t r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
+  // Brightness in thousandths of a channel step: 0 to 255,000.
+  const std::uint32_t brightness = 299 * r + 587 * g + 114 * b;
+  if (brightness <= 140250) return static_cast<std::int32_t>(v & 0xFFFFFF);
+  auto dim = [&](std::uint32_t c) { return (c * 107100 + brightness / 2) / brightness; };
+  return static_cast<std::int32_t>(dim(r) | dim(g) << 8 | dim(b) << 16);
+}
+
 }  // namespace view

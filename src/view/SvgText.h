@@ -21,4 +21,9 @@ void AppendEscaped(std::string& out, std::u16string_view text);
 // "#rrggbb" of a packed colour red + green * 256 + blue * 65536 (higher bits ignored).
 std::string HexColour(std::int32_t packed);
 
+// The colour as it is drawn on the white background: a light one (brightness 0.299 r + 0.587 g +
+// 0.114 b above 55 %, such as the host's yellow) darkened, its hue kept, to a brightness of 42 %,
+// which reads on white; the others unchanged.
+std::int32_t ReadableOnWhite(std::int32_t packed);
+
 }  // namespace view

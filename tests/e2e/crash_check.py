@@ -9,7 +9,12 @@ writes: it follows a temporary file or the exchange file itself, whichever grows
 
 concurrent: two runs with different angles started together in one folder, again and again. The
 second must wait for the first and read its complete answer, so the file ends as one of the two
-orders applied in sequence, byte for byte.
+orders applied in sequence, byte for byte. Also with a link, a dangling link, a FIFO, a directory
+and a regular file named as earlier versions' lock file (JWC_TEMP.TXT.lock), none of which may
+switch the lock off; after each try the folder holds nothing of the tool's but the answer and the
+window-position file (and what the test put there, untouched).
+
+A Windows executable (EXECUTABLE ending in .exe) runs under wine, in a fresh wine prefix.
 
 Usage: crash_check.py EXECUTABLE GEN_DRAWING crash|concurrent [ENTITIES]
 """
@@ -23,8 +28,16 @@ import tempfile
 import time
 
 
+TOOL = "t418"  # the executable's name in the test folder
+RUNNER = []    # what runs it: nothing, or wine
+
+
+def command(folder, *args):
+    return RUNNER + [os.path.join(folder, TOOL), *args]
+
+
 def run(folder, *args):
-    return subprocess.run([os.path.join(folder, "t418"), *args], cwd="/",
+    return subprocess.run(command(folder, *args), cwd="/",
                           env={**os.environ, "LC_ALL": "C"}, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE)
 
@@ -45,7 +58,7 @@ def start_on_drawing(folder, drawing, exchange):
         os.remove(t)
     shutil.copyfile(drawing, exchange)
     st = os.stat(exchange)
-    proc = subprocess.Popen([os.path.join(folder, "t418"), "30", "1"], cwd="/",
+    proc = subprocess.Popen(command(folder, "30", "1"), cwd="/",
                             env={**os.environ, "LC_ALL": "C"}, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     return proc, (st.st_ino, st.st_size, st.st_mtime_ns)
@@ -144,6 +157,28 @@ def crash(exe, folder, drawing):
     return bad
 
 
+LOCK_NAME = "JWC_TEMP.TXT.lock"
+
+
+def name_the_lock(folder, kind, elsewhere):
+    """Puts a `kind` of thing where earlier versions kept their lock file."""
+    path = os.path.join(folder, LOCK_NAME)
+    if os.path.isdir(path) and not os.path.islink(path):
+        os.rmdir(path)
+    elif os.path.lexists(path):
+        os.remove(path)
+    if kind == "link":
+        os.symlink(os.path.join(elsewhere, "target"), path)
+    elif kind == "dangling link":
+        os.symlink(os.path.join(elsewhere, "none"), path)
+    elif kind == "FIFO":
+        os.mkfifo(path)
+    elif kind == "directory":
+        os.mkdir(path)
+    elif kind == "regular file":
+        open(path, "wb").close()
+
+
 def concurrent(exe, folder, drawing):
     exchange = os.path.join(folder, "JWC_TEMP.TXT")
     orders = {}
@@ -155,29 +190,61 @@ def concurrent(exe, folder, drawing):
         orders[first + " then " + second] = read(exchange)
     if len(set(orders.values())) != 2:
         print("note: both orders give the same bytes")
+    elsewhere = os.path.join(os.path.dirname(folder), "elsewhere")
+    os.mkdir(elsewhere)
+    with open(os.path.join(elsewhere, "target"), "wb") as f:
+        f.write(b"keep")
     bad = []
-    tries = 8
-    for i in range(tries):
-        shutil.copyfile(drawing, exchange)
-        env = {**os.environ, "LC_ALL": "C"}
-        a = subprocess.Popen([os.path.join(folder, "t418"), "30", "1"], cwd="/", env=env)
-        # The second starts at once or a little later, inside the first one's run.
-        time.sleep(0.02 * i)
-        b = subprocess.Popen([os.path.join(folder, "t418"), "45", "1"], cwd="/", env=env)
-        ra, rb = a.wait(), b.wait()
-        left = read(exchange)
-        which = [k for k, v in orders.items() if v == left]
-        print("try %d (second after %.2f s): status %d and %d, %s" %
-              (i, 0.02 * i, ra, rb, which[0] if which else "NOT ONE OF THE ORDERS"))
-        if ra != 0 or rb != 0:
-            bad.append("try %d: status %d and %d" % (i, ra, rb))
-        if not which:
-            bad.append("try %d: %d bytes, neither order applied in sequence" % (i, len(left)))
-        if temporaries(folder):
-            bad.append("try %d: temporary files left" % i)
+    serial = 0
+    kinds = [("nothing", 8), ("link", 3), ("dangling link", 3), ("FIFO", 3), ("directory", 3),
+             ("regular file", 3)]
+    tries = sum(n for _, n in kinds)
+    for kind, n in kinds:
+        for i in range(n):
+            name_the_lock(folder, kind, elsewhere)
+            shutil.copyfile(drawing, exchange)
+            env = {**os.environ, "LC_ALL": "C"}
+            a = subprocess.Popen(command(folder, "30", "1"), cwd="/", env=env)
+            # The second starts at once or a little later, inside the first one's run.
+            time.sleep(0.02 * i)
+            b = subprocess.Popen(command(folder, "45", "1"), cwd="/", env=env)
+            ra, rb = a.wait(), b.wait()
+            left = read(exchange)
+            which = [k for k, v in orders.items() if v == left]
+            label = "%s as the lock, try %d" % (kind, i)
+            print("%s (second after %.2f s): status %d and %d, %s" %
+                  (label, 0.02 * i, ra, rb, which[0] if which else "NOT ONE OF THE ORDERS"))
+            if ra != 0 or rb != 0:
+                bad.append("%s: status %d and %d" % (label, ra, rb))
+            if not which:
+                bad.append("%s: %d bytes, neither order applied in sequence" % (label, len(left)))
+            else:
+                serial += 1
+            own = {TOOL, "JWC_TEMP.TXT", os.path.splitext(TOOL)[0] + ".dat"}
+            if kind != "nothing":
+                own.add(LOCK_NAME)  # what the test put there, not the tool's: it stays
+            left_over = sorted(set(os.listdir(folder)) - own)
+            if left_over:
+                bad.append("%s: left in the folder: %s" % (label, left_over))
+    if read(os.path.join(elsewhere, "target")) != b"keep" or os.path.lexists(
+            os.path.join(elsewhere, "none")):
+        bad.append("a link named as the lock was followed")
     print("%d tries of two runs at once: %d ended as one order applied in sequence" %
-          (tries, tries - sum(1 for b in bad if "neither" in b)))
+          (tries, serial))
     return bad
+
+
+def start_wine(work):
+    """A fresh wine prefix in `work` for the runs of this test; 77 when wine is missing."""
+    global TOOL, RUNNER
+    if not shutil.which("wine"):
+        print("SKIP: wine is needed for a Windows executable")
+        sys.exit(77)
+    TOOL, RUNNER = "t418.exe", ["wine"]
+    os.environ.update(WINEPREFIX=os.path.join(work, "prefix"), WINEDEBUG="-all",
+                      WINEDLLOVERRIDES="mscoree,mshtml=")
+    os.environ.pop("DISPLAY", None)  # no window is needed, and none is made
+    subprocess.run(["wineboot", "--init"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def main():
@@ -185,13 +252,20 @@ def main():
     entities = sys.argv[4] if len(sys.argv) > 4 else ("300000" if mode == "crash" else "200000")
     work = tempfile.mkdtemp(prefix="t418-%s." % mode)
     try:
+        if exe.endswith(".exe"):
+            if not os.path.isfile(exe):
+                print("SKIP: no Windows executable at %s" % exe)
+                sys.exit(77)
+            start_wine(work)
         folder = os.path.join(work, "tool")
         os.mkdir(folder)
-        shutil.copy(exe, os.path.join(folder, "t418"))
+        shutil.copy(exe, os.path.join(folder, TOOL))
         drawing = os.path.join(work, "drawing.txt")
         subprocess.run([gen, entities, drawing], check=True)
         bad = crash(exe, folder, drawing) if mode == "crash" else concurrent(exe, folder, drawing)
     finally:
+        if RUNNER:
+            subprocess.run(["wineserver", "-k"], stderr=subprocess.DEVNULL)
         shutil.rmtree(work)
     for b in bad:
         print("FAIL: " + b, file=sys.stderr)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The tool meeting faults of its folder: a full disk, a read-only folder or file, links and FIFOs
-# in the places of its files, and another run holding the folder's lock. Each case checks what the
-# host gets back (the answer, "hq", or its own drawing untouched), the exit status, the reason on
-# stderr, and that no temporary file is left behind.
+# in the places of its files, things named as earlier versions' lock file, a folder that cannot be
+# locked, another run holding the folder's lock, folder names that are not UTF-8, and test settings
+# of the environment that are no numbers. Each case checks what the host gets back (the answer,
+# "hq", or its own drawing untouched), the exit status, the reason on stderr, and that no temporary
+# file is left behind.
 # Usage: faults_check.sh EXECUTABLE CASE
-#   CASE: full_disk, read_only, links, fifos, lock_wait, stale_temporaries
+#   CASE: full_disk, read_only, links, fifos, lock_wait, lock_names, lock_unavailable,
+#         stale_temporaries, large_answer, bad_settings, folder_names
 # Exit 77: skipped (the case needs what this machine cannot give; the reason is printed).
 set -euo pipefail
 exe=$(readlink -f "$1")
@@ -63,6 +66,17 @@ expect_file() {  # WHAT FILE EXPECTED_FILE
 
 expect_hq() {  # WHAT FILE
   [ "$(cat "$2")" = "$(printf 'hq\r\n')" ] || fail "$1: $(basename "$2") is not \"hq\": $(head -c 40 "$2" | od -c | head -n 2)"
+}
+
+# Nothing of the tool's is left in DIR but the tool, the answer and the window-position file (and
+# what the case put there that the tool must leave alone, given as further names).
+expect_only_own_files() {  # WHAT DIR [NAME...]
+  local what=$1 dir=$2 left name
+  shift 2
+  local own=(-e t418 -e JWC_TEMP.TXT -e t418.dat)
+  for name in "$@"; do own+=(-e "$name"); done
+  left=$(cd "$dir" && ls -A | grep -vxF "${own[@]}" || true)
+  [ -z "$left" ] || fail "$what: left in the folder: $(echo $left)"
 }
 
 expect_no_temporary() {  # WHAT DIR
@@ -184,8 +198,8 @@ case $case_name in
     ;;
 
   links)
-    # Links in the places of the exchange file, the window-position file and the lock file: the
-    # files they point to are read at most, never written, created or deleted.
+    # Links in the places of the exchange file, the window-position file and earlier versions' lock
+    # file: the files they point to are read at most, never written, created or deleted.
     d=$(fresh links)
     mkdir "$work/elsewhere"
     cp "$fixtures/line.txt" "$work/elsewhere/drawing.txt"
@@ -202,6 +216,7 @@ case $case_name in
     expect_file "links" "$work/elsewhere/position.dat" "$here/dat/120.in"
     [ ! -e "$work/elsewhere/lock" ] || fail "links: the lock was made through the link"
     expect_no_temporary "links" "$d"
+    expect_only_own_files "links" "$d" JWC_TEMP.TXT.lock
     ;;
 
   fifos)
@@ -235,7 +250,7 @@ case $case_name in
     # nothing. Then a holder that lets go within the wait: the run waits for it and answers.
     d=$(fresh lock)
     cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
-    flock -o "$d/JWC_TEMP.TXT.lock" -c "touch '$work/held'; sleep 30" >/dev/null 2>&1 &
+    flock -o "$d" -c "touch '$work/held'; sleep 30" >/dev/null 2>&1 &
     holder=$!
     for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.05; done
     run "$d" T418_LOCK_WAIT_MS=300 -- 90
@@ -246,7 +261,7 @@ case $case_name in
     kill "$holder"
     wait "$holder" 2>/dev/null || true
     rm -f "$work/held"
-    flock -o "$d/JWC_TEMP.TXT.lock" -c "touch '$work/held'; sleep 0.5" >/dev/null 2>&1 &
+    flock -o "$d" -c "touch '$work/held'; sleep 0.5" >/dev/null 2>&1 &
     holder=$!
     for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.05; done
     run "$d" T418_LOCK_WAIT_MS=10000 -- 90
@@ -254,6 +269,91 @@ case $case_name in
     expect_file "lock released" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
     wait "$holder" 2>/dev/null || true
     holder=
+    ;;
+
+  lock_names)
+    command -v flock >/dev/null || { echo "SKIP: flock (util-linux) is needed"; exit 77; }
+    # The lock is the folder's own: nothing named as earlier versions' lock file (a link, a
+    # dangling link, a FIFO, a directory, a regular file) switches it off. While another process
+    # holds the folder, the run waits and gives up touching nothing; once it is free, the run
+    # answers, leaves the thing alone and makes no file of its own for the lock.
+    mkdir "$work/elsewhere"
+    echo keep >"$work/elsewhere/target"
+    for kind in link dangling fifo directory file; do
+      d=$(fresh "lock_$kind")
+      cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+      case $kind in
+        link) ln -s "$work/elsewhere/target" "$d/JWC_TEMP.TXT.lock" ;;
+        dangling) ln -s "$work/elsewhere/none" "$d/JWC_TEMP.TXT.lock" ;;
+        fifo) mkfifo "$d/JWC_TEMP.TXT.lock" ;;
+        directory) mkdir "$d/JWC_TEMP.TXT.lock" ;;
+        file) : >"$d/JWC_TEMP.TXT.lock" ;;
+      esac
+      rm -f "$work/held"
+      flock -o "$d" -c "touch '$work/held'; sleep 30" >/dev/null 2>&1 &
+      holder=$!
+      for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.05; done
+      run "$d" T418_LOCK_WAIT_MS=300 -- 90
+      expect_status "$kind named as the lock, folder held" fail
+      expect_file "$kind named as the lock, folder held" "$d/JWC_TEMP.TXT" "$fixtures/line.txt"
+      case $reason in *lock*) ;; *) fail "$kind named as the lock, folder held: reason: $reason" ;; esac
+      kill "$holder"
+      wait "$holder" 2>/dev/null || true
+      holder=
+      run "$d" -- 90
+      expect_status "$kind named as the lock" 0
+      expect_file "$kind named as the lock" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
+      expect_only_own_files "$kind named as the lock" "$d" JWC_TEMP.TXT.lock
+    done
+    [ "$(cat "$work/elsewhere/target")" = keep ] || fail "the link's target changed"
+    [ ! -e "$work/elsewhere/none" ] || fail "the dangling link's target was made"
+    ;;
+
+  lock_unavailable)
+    unprivileged
+    # A folder the run may write but not open (no read permission) cannot be locked: the run goes
+    # no further, and the drawing stays as the host wrote it.
+    d=$(fresh unlockable)
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    chmod 0666 "$d/JWC_TEMP.TXT"
+    chmod 0333 "$d"
+    run "$d" -- 90
+    chmod 0755 "$d"
+    expect_status "folder without read permission" fail
+    expect_file "folder without read permission" "$d/JWC_TEMP.TXT" "$fixtures/line.txt"
+    case $reason in *"lock cannot be taken"*"as it was"*) ;; *) fail "folder without read permission: reason: $reason" ;; esac
+    expect_only_own_files "folder without read permission" "$d"
+    ;;
+
+  folder_names)
+    # A folder whose name is not UTF-8 has no exact UTF-16 path: the run refuses before it touches
+    # any file, there and in the folder its name would turn into (U+FFFD for each bad byte).
+    # Names that are UTF-8, Japanese ones too, are the tool's folder as usual.
+    mkdir "$work/names"
+    r=$'\xef\xbf\xbd'  # U+FFFD
+    for pair in $'\xff\xfe'"|$r$r" $'a\xe5\x9b'"|a$r" $'\xc0\xaf'"|$r$r"; do
+      name=${pair%%|*}
+      d=$(fresh "names/$name")
+      cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+      converted=$work/names/${pair#*|}
+      mkdir -p "$converted"
+      cp "$fixtures/line.txt" "$converted/JWC_TEMP.TXT"
+      run "$d" -- 90
+      what="folder $(printf '%q' "$name")"
+      expect_status "$what" fail
+      case $reason in *"not UTF-8"*) ;; *) fail "$what: reason: $reason" ;; esac
+      expect_file "$what" "$d/JWC_TEMP.TXT" "$fixtures/line.txt"
+      expect_only_own_files "$what" "$d"
+      [ ! -e "$d/t418.dat" ] || fail "$what: the window-position file was written"
+      expect_file "$what, the converted name" "$converted/JWC_TEMP.TXT" "$fixtures/line.txt"
+      [ "$(ls -A "$converted")" = JWC_TEMP.TXT ] || fail "$what: files made in the converted name's folder"
+      rm -rf "$converted"
+    done
+    d=$(fresh "names/図面 drawing")
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    run "$d" -- 90
+    expect_status "a Japanese folder name" 0
+    expect_file "a Japanese folder name" "$d/JWC_TEMP.TXT" "$expected/line_90.txt"
     ;;
 
   stale_temporaries)
@@ -269,7 +369,7 @@ case $case_name in
     for other in JWC_TEMP.TXT.0BADF00D.tmp JWC_TEMP.TXT.0badf00.tmp t418.dat.0BADF00D.tmp notes.tmp; do
       echo keep >"$d/$other"
     done
-    flock -o "$d/JWC_TEMP.TXT.lock" -c "touch '$work/held'; sleep 30" >/dev/null 2>&1 &
+    flock -o "$d" -c "touch '$work/held'; sleep 30" >/dev/null 2>&1 &
     holder=$!
     for _ in $(seq 100); do [ -e "$work/held" ] && break; sleep 0.05; done
     run "$d" T418_LOCK_WAIT_MS=300 -- 90
@@ -291,25 +391,20 @@ case $case_name in
     ;;
 
   large_answer)
-    # A large exchange file replaced keeps a temporary name while its space is freed aside (by a
-    # helper process that outlives the run on Linux, else on a thread the run waits for); the name
-    # goes within moments of the run's end, and the answer is whole.
+    # A large exchange file replaced keeps a temporary name across the rename, and the run frees it
+    # before it ends: no name is left the moment the run has ended, and the answer is whole.
     d=$(fresh large)
     n=600000
     awk -v n="$n" 'BEGIN { printf "lg0\r\nly0\r\n"; for (i = 0; i < n; ++i) printf "%d 0 %d 1\r\n", i, i }' \
       >"$d/JWC_TEMP.TXT"
     [ "$(stat -c %s "$d/JWC_TEMP.TXT")" -gt $((8 << 20)) ] || fail "large answer: the drawing is too small"
-    # Whatever frees the space holds nothing of the run's: the folder's lock is free the moment
-    # the run has ended (its output goes to files here, so nothing waits for a copy of a pipe).
+    # Nothing of the run's outlives it: the folder's lock is free the moment the run has ended (its
+    # output goes to files here, so nothing waits for a copy of a pipe).
     status=0
     (cd / && LC_ALL=C timeout 20 ${runner:-} "$d/t418" 30 </dev/null >"$d.out" 2>&1) || status=$?
-    flock -n "$d/JWC_TEMP.TXT.lock" true || fail "large answer: the lock is still held after the run"
+    flock -n "$d" true || fail "large answer: the lock is still held after the run"
     reason=$(cat "$d.out")
     expect_status "large answer" 0
-    for _ in $(seq 100); do
-      [ -z "$(find "$d" -maxdepth 1 -name '*.tmp')" ] && break
-      sleep 0.05
-    done
     expect_no_temporary "large answer" "$d"
     [ "$(head -c 4 "$d/JWC_TEMP.TXT")" = "$(printf 'hd\r\n')" ] || fail "large answer: no hd answer"
     # Every line turned, the last one whole.
@@ -317,6 +412,28 @@ case $case_name in
       fail "large answer: not complete"
     ;;
 
+  bad_settings)
+    # A test setting that is set but no number in range stops the run before it touches anything:
+    # status 2, one line naming the variable, the host's drawing as it was.
+    d=$(fresh settings)
+    for setting in T418_THREADS=abc T418_THREADS=-1 T418_THREADS= T418_THREADS=0 T418_THREADS=257 \
+      T418_THREAD_MIN_ITEMS=-1 T418_THREAD_MIN_ITEMS=x T418_READ_CHUNK_BYTES=0 \
+      T418_BLOCK_BYTES=131073 T418_LOCK_WAIT_MS=abc T418_LOCK_WAIT_MS=-1 T418_LOCK_WAIT_MS=; do
+      cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+      run "$d" "$setting" -- 30
+      [ "$status" -eq 2 ] || fail "$setting: status $status, expected 2"
+      expect_status "$setting" fail
+      [[ "$reason" == *"${setting%%=*}=\"${setting#*=}\" is not a whole number"* ]] ||
+        fail "$setting: the reason does not name the setting: $reason"
+      expect_file "$setting" "$d/JWC_TEMP.TXT" "$fixtures/line.txt"
+      expect_no_temporary "$setting" "$d"
+    done
+    # Good values are taken.
+    cp "$fixtures/line.txt" "$d/JWC_TEMP.TXT"
+    run "$d" T418_THREADS=3 T418_THREAD_MIN_ITEMS=0 T418_READ_CHUNK_BYTES=7 T418_BLOCK_BYTES=9 \
+      T418_LOCK_WAIT_MS=0 -- 30
+    expect_status "good settings" 0
+    ;;
 
   *)
     echo "no case $case_name" >&2

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks the coordinates of an answer against an independent model of the rotation.
 
-Every line record (four numbers) and every point or mark record ("pt") of the exchange file is
-read into doubles and turned about the origin with exact rational arithmetic: the degree factor K is taken from its
-80-bit pattern, angle * K, cos and sin (a 90-digit series), the products and sums are rounded to
-the 64-bit mantissa as the tool's extended arithmetic does, each result once to a double. The
-numbers are then written with 15 significant digits (18 digits first, then rounded half up by the
-16th) and compared with the same records of the answer, in drawing order.
+Every coordinate of the exchange file (lines, points and marks, the centres of circles, arcs and
+circular solids, the start points and directions of texts and dimension texts, the corners of
+straight solids) is read into doubles and turned about the origin with exact rational arithmetic:
+the degree factor K is taken from its 80-bit pattern, angle * K, cos and sin (a 90-digit series),
+the products and sums are rounded to the 64-bit mantissa as the tool's extended arithmetic does,
+each result once to a double. The numbers are then written with 15 significant digits (18 digits
+first, then rounded half up by the 16th) and compared with the same records of the answer, in drawing order.
 
 Usage: rotation_oracle.py EXCHANGE_FILE ANSWER_FILE ANGLE   (all layer groups turned)
 Exit 77 when the input holds nothing to check.
@@ -101,7 +102,14 @@ def number(t):
     return dbl(F(Decimal(t)))
 
 
+TEXTS = {"ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2"}
+SOLIDS = {"sc", "se", "so", "sg"}
+
+
 def records(path):
+    """The coordinates of each record that carries any, in file order: a line's two points, a
+    point's or a mark's position, a circle's or an arc's centre, a text's start point and
+    direction, a straight solid's corners and a circular solid's centre."""
     raw = open(path, "rb").read()
     if raw.startswith(b"\xef\xbb\xbf"):
         body = raw[3:].decode("utf-8")
@@ -117,6 +125,16 @@ def records(path):
                 out.append(("line", [number(t) for t in f]))
             elif f and f[0] == "pt" and len(f) >= 3:
                 out.append(("pt", [number(t) for t in f[1:3]]))
+            elif f and f[0] == "ci" and len(f) >= 4:
+                out.append(("ci", [number(t) for t in f[1:3]]))
+            elif f and f[0] in TEXTS and '"' in line:
+                head = line.split('"', 1)[0].split()
+                if len(head) == 5:
+                    out.append(("text", [number(t) for t in head[1:5]]))
+            elif f and f[0] == "sl" and len(f) in (5, 7, 9):
+                out.append(("sl", [number(t) for t in f[1:]]))
+            elif f and f[0] in SOLIDS and len(f) >= 9:
+                out.append(("solid", [number(t) for t in f[1:3]]))
         except Exception:
             pass  # a four-word record that is not a line, such as a name
     return out
@@ -129,7 +147,7 @@ def main():
     if not given:
         return 77
     if len(given) != len(got):
-        print(f"FAIL: {len(given)} line and point records in, {len(got)} out")
+        print(f"FAIL: {len(given)} records with coordinates in, {len(got)} out")
         return 1
     bad = 0
     for (kind, nums), (okind, onums) in zip(given, got):
@@ -140,7 +158,8 @@ def main():
             bad += 1
             if bad <= 10:
                 print("FAIL:", kind, [text(v) for v in want], "got", okind, [text(v) for v in onums])
-    print(f"{len(given) - bad} of {len(given)} records as the model turns them")
+    kinds = sorted({kind for kind, _ in given})
+    print(f"{len(given) - bad} of {len(given)} records ({', '.join(kinds)}) as the model turns them")
     return 1 if bad else 0
 
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The sample drawing and its answer turned by 30 degrees, drawn by t418-view and rendered by a
-real browser (headless Chromium): checks that the pictures are not blank, that a known entity is
-painted in its colour where the projection puts it, and that the after picture is the before
-picture turned by 30 degrees about the origin.
+"""The sample drawing and its answer turned by 30 degrees, drawn by t418-view as the demo draws
+them (one view for both, the origin marked) and rendered by a real browser (headless Chromium):
+checks that the two pictures share their view box, that they are not blank, that the origin mark
+is painted at the origin, that a known entity is painted in its colour where the projection puts
+it, and that the after picture is the before picture turned by 30 degrees about the origin.
 
 Usage: browser_check.py T418 T418_VIEW SAMPLE SCREENSHOT_SCRIPT
 Exit 77 (skipped) only when no Chromium is installed.
@@ -142,21 +143,33 @@ def main():
         subprocess.run([os.path.join(work, "t418"), "%g" % ANGLE, "1"], cwd="/", check=True,
                        env=dict(os.environ, LC_ALL="C"))
         pictures = {}
-        for name, source in (("before", sample), ("after", os.path.join(work, "JWC_TEMP.TXT"))):
+        answer = os.path.join(work, "JWC_TEMP.TXT")
+        for name, source, other in (("before", sample, answer), ("after", answer, sample)):
             svg = os.path.join(work, name + ".svg")
             png = os.path.join(work, name + ".png")
-            subprocess.run([viewer, "--around-origin", source, svg], check=True)
+            subprocess.run([viewer, "--origin", "--same-view-as", other, "--settings-of", sample,
+                            source, svg], check=True)
             subprocess.run([screenshot, svg, png, str(SIZE), str(SIZE)], check=True)
             box, width = view_box(svg)
             check(width == SIZE, "%s: the picture is %d pixels wide" % (name, SIZE))
             pictures[name] = (read_png(png), box, width)
 
+        check(pictures["before"][1] == pictures["after"][1],
+              "before and after share one view box %s" % pictures["before"][1])
+
         # Not blank: many drawn pixels in many colours.
         for name, (rows, _, _) in pictures.items():
             ink = drawn(rows)
             colours = {p for row in rows for p in row}
-            check(len(ink) > 0.05 * SIZE * SIZE and len(colours) > 20,
+            check(len(ink) > 0.03 * SIZE * SIZE and len(colours) > 20,
                   "%s: not blank (%d drawn pixels, %d colours)" % (name, len(ink), len(colours)))
+
+        # The origin mark: red where the origin falls, in both.
+        for name, (rows, box, width) in pictures.items():
+            px, py = to_pixel(box, width, 0, 0)
+            rgb = rows[int(py)][int(px)]
+            check(rgb[0] > 180 and rgb[1] < 80 and rgb[2] < 80,
+                  "%s: the origin mark at pixel (%d, %d) is red %s" % (name, px, py, rgb))
 
         # A known entity where it belongs: the largest whole circular solid, in its colour, at its
         # centre before and at its turned centre after.

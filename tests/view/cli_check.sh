@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # t418-view on the command line: the default output name, an explicit one, an answer of the tool
-# ("hq") as input, and the exit status for a missing input and for bad usage.
+# ("hq") as input, the view options, the help, and the exit status for a missing input and for
+# bad usage.
 # Usage: cli_check.sh T418_VIEW
 set -uo pipefail
 view=$1
@@ -28,7 +29,24 @@ check "a missing input exits 1 and writes nothing" '[ $code -eq 1 ] && [ ! -e "$
 "$view" "$work/JWC_TEMP.TXT" "$work/no/such/dir/x.svg" 2>/dev/null
 code=$?
 check "an output that cannot be written exits 1" '[ $code -eq 1 ]'
-for args in "" "--bad $work/JWC_TEMP.TXT" "$work/a $work/b $work/c"; do
+printf 'lc2\r\n-40 0 -30 5\r\n' >"$work/other.txt"
+"$view" --origin --same-view-as "$work/other.txt" "$work/JWC_TEMP.TXT" "$work/shared.svg"
+"$view" --same-view-as "$work/JWC_TEMP.TXT" "$work/other.txt" "$work/other.svg"
+box() { sed -n 's/.*viewBox="\([^"]*\)".*/\1/p' "$1" | head -n 1; }
+check "two drawings viewed with each other share one view box ($(box "$work/shared.svg"))" \
+  '[ -n "$(box "$work/shared.svg")" ] && [ "$(box "$work/shared.svg")" = "$(box "$work/other.svg")" ]'
+check "--origin draws the origin mark" 'grep -q "<g id=\"origin\">" "$work/shared.svg"'
+"$view" --view -100,-50,100,50 "$work/JWC_TEMP.TXT" "$work/fixed.svg"
+check "--view shows exactly the rectangle given" '[ "$(box "$work/fixed.svg")" = "-100 -50 200 100" ]'
+"$view" --same-view-as "$work/missing.txt" "$work/JWC_TEMP.TXT" "$work/x.svg" 2>/dev/null
+code=$?
+check "a missing --same-view-as file exits 1" '[ $code -eq 1 ] && [ ! -e "$work/x.svg" ]'
+help=$("$view" --help)
+code=$?
+check "--help exits 0 and says what is drawn and what is left out" \
+  '[ $code -eq 0 ] && grep -q "^Drawn:" <<<"$help" && grep -q "^Left out: block insertions" <<<"$help"'
+for args in "" "--bad $work/JWC_TEMP.TXT" "$work/a $work/b $work/c" "--view 1,2,3 $work/JWC_TEMP.TXT" \
+  "--view 5,0,1,1 $work/JWC_TEMP.TXT" "--view 0,0,1,x $work/JWC_TEMP.TXT" "$work/JWC_TEMP.TXT --view"; do
   # shellcheck disable=SC2086
   "$view" $args 2>/dev/null
   code=$?

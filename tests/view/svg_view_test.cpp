@@ -71,6 +71,9 @@ TEST(SvgView, EachKindDrawsItsElementInItsColour) {
       {"text at its place and direction, type size and colour",
        {u"cn3", u"ch 1 2 0 10 \"abc"},
        {"<text transform=\"translate(1 -2) rotate(-90)\" font-size=\"3\" fill=\"#000000\">abc"}},
+      {"text size on the paper times its layer group's scale",
+       {u"hs 1 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1", u"lg1", u"cn0 4 2 0.5 2", u"ch 0 0 1 0 \"ab"},
+       {"scale(2 1)", "font-size=\"100\"", "letter-spacing=\"12.5\""}},
       {"free-size text stretched to its width",
        {u"cn0 4 2 0 5", u"ch 0 0 1 0 \"ab"},
        {"scale(2 1)", "font-size=\"2\"", "fill=\"#c000c0\""}},
@@ -94,16 +97,17 @@ TEST(SvgView, EachKindDrawsItsElementInItsColour) {
       {"mark turned and filled",
        {u"pn6", u"pt 1 1 1 45 -3"},
        {"<path d=\"M", "transform=\"translate(1 -1) rotate(-45)\"", "fill=\"#0000ff\""}},
-      {"two-point solid as a thick stroke", {u"lc4", u"sl 0 0 5 5"}, {"<line", "#c0c000"}},
+      // The host's yellow #c0c000 is darkened to read on white.
+      {"two-point solid as a thick stroke", {u"lc4", u"sl 0 0 5 5"}, {"<line", "#797900"}},
       {"three-point solid in its own colour",
        {u"lc10 255", u"sl 0 0 1 0 1 1"},
        {"<polygon points=\"0,0 1,0 1,-1\" fill=\"#ff0000\""}},
       {"four-point solid in the host colour",
        {u"lc4", u"sl 0 0 1 0 1 1 0 1"},
-       {"<polygon points=\"0,0 1,0 1,-1 0,-1\" fill=\"#c0c000\""}},
+       {"<polygon points=\"0,0 1,0 1,-1 0,-1\" fill=\"#797900\""}},
       {"whole circular solid",
        {u"lc10 65280", u"sc 0 0 5 1 0 0 6.2832 0"},
-       {"<circle cx=\"0\" cy=\"0\" r=\"5\" fill=\"#00ff00\""}},
+       {"<circle cx=\"0\" cy=\"0\" r=\"5\" fill=\"#00b600\""}},
       {"sector solid closes at the centre",
        {u"sc 0 0 10 1 0 0 1.5707963267948966 0"},
        {"<path d=\"M10 0A10 10 0 0 0 0 -10L0 0Z\""}},
@@ -227,6 +231,34 @@ TEST(SvgView, ViewBoxIsTheExtentWithYUp) {
   EXPECT_EQ(Attribute(Svg({u"hzs 400 300"}), "viewBox"), "-208 -158 416 316");
 }
 
+TEST(SvgView, FixedViewAndSharedViewAndOriginMark) {
+  TJGdata g;
+  g.ParseLine(u"10 10 20 30");
+  view::SvgOptions o;
+  // A fixed view shows exactly its rectangle, whatever the drawing holds.
+  o.view = view::Box{-5, -10, 45, 90};
+  EXPECT_EQ(Attribute(view::DrawingToSvg(g, o), "viewBox"), "-5 -90 50 100");
+  // The view holding another drawing too: the union of both extents with the margin.
+  o.view.reset();
+  o.alsoShow = view::Box{-30, 0, 0, 10};
+  EXPECT_EQ(Attribute(view::DrawingToSvg(g, o), "viewBox"), "-31 -31 52 32");
+  TJGdata other;
+  other.ParseLine(u"-30 0 0 10");
+  o.alsoShow = view::DrawingExtent(g);
+  EXPECT_EQ(Attribute(view::DrawingToSvg(other, o), "viewBox"), "-31 -31 52 32");
+  EXPECT_FALSE(view::DrawingExtent(TJGdata()).has_value());
+  // The origin mark: last, over the drawing, centred on (0, 0), its size fixed in pixels (800
+  // pixels over 52 units: 7 pixels are 0.455 units).
+  o.originMark = true;
+  const std::string svg = view::DrawingToSvg(other, o);
+  const std::size_t mark = svg.find("<g id=\"origin\">");
+  ASSERT_NE(mark, std::string::npos) << svg;
+  EXPECT_GT(mark, svg.find("<line"));
+  EXPECT_NE(svg.find("M-0.455 0A0.455 0.455 0 1 0 0.455 0", mark), std::string::npos) << svg;
+  EXPECT_NE(svg.find("stroke=\"#e00000\"", mark), std::string::npos);
+  EXPECT_EQ(view::DrawingToSvg(other, {}).find("origin"), std::string::npos);
+}
+
 TEST(SvgView, HostColours) {
   const std::pair<std::int32_t, std::int32_t> cases[] = {
       {1, 12632064}, {2, 0},  {9, 16744703}, {102, 255}, {116, 8421504},
@@ -234,6 +266,21 @@ TEST(SvgView, HostColours) {
   };
   for (auto [col, rgb] : cases) EXPECT_EQ(view::HostColourRGB(col), rgb) << col;
   EXPECT_EQ(view::HexColour(8388863), "#ff0080");
+}
+
+TEST(SvgView, LightColoursAreDarkenedOnWhite) {
+  // Packed red + green * 256 + blue * 65536, and the colour drawn.
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {0x00c0c0, "#797900"},  // the host's yellow #c0c000: too light, darkened with its hue
+      {0xff80ff, "#974c97"},  // light pink, likewise
+      {0xffffff, "#6b6b6b"},  // white would not show on white: grey
+      {0xc0c000, "#00c0c0"},  // the host's cyan reads on white: kept
+      {0x00c000, "#00c000"},  // green kept
+      {0x000000, "#000000"},
+  };
+  for (auto [packed, drawn] : cases) {
+    EXPECT_EQ(view::HexColour(view::ReadableOnWhite(packed)), drawn) << view::HexColour(packed);
+  }
 }
 
 TEST(SvgView, NumbersAndTextsAreWrittenPlainly) {

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/system/CodePage.h"
 #include "platform/system/Files.h"
 #include "platform/system/Locale.h"
 #include "platform/system/Precision.h"
+#include "support/Threads.h"
 #include "util/Parallel.h"
 #include "util/TextFile.h"
 
@@ -234,18 +236,51 @@ TEST_F(WinFiles, LargeFileFlushedWhileWrittenIsWholeOrNothing) {
   EXPECT_EQ(Slurp(file), expected);
 }
 
+// The folder's lock is a mutex, which the thread holding it would take again: the competing
+// acquisitions run on threads of their own, as other runs would.
 TEST_F(WinFiles, RunLockIsExclusiveAndItsWaitBounded) {
-  const std::u16string path = Path(u"JWC_TEMP.TXT.lock");
-  platform::RunLock first, second;
-  ASSERT_EQ(first.Acquire(path, 0), platform::RunLock::Result::Locked);
+  platform::RunLock first;
+  ASSERT_EQ(first.Acquire(dir_, 0), platform::RunLock::Result::Locked);
+  const auto other = [](const std::u16string& folder, int waitMs) {
+    platform::RunLock::Result r{};
+    std::thread([&] {
+      platform::RunLock l;
+      r = l.Acquire(folder, waitMs);
+    }).join();
+    return r;
+  };
   const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(second.Acquire(path, 200), platform::RunLock::Result::Busy);
+  EXPECT_EQ(other(dir_, 200), platform::RunLock::Result::Busy);
   EXPECT_GE(GetTickCount64() - start, 200u);
+  // Another spelling of the same folder takes the same lock: another case, a final delimiter,
+  // forward slashes, a relative part.
+  std::u16string upper = dir_;
+  for (char16_t& c : upper)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  std::u16string slashes = dir_;
+  for (char16_t& c : slashes)
+    if (c == u'\\') c = u'/';
+  for (const std::u16string& spelling : {upper, dir_ + u"\\", slashes, dir_ + u"\\sub\\.."}) {
+    SCOPED_TRACE(testing::PrintToString(spelling));
+    ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"sub").c_str()), nullptr));
+    EXPECT_EQ(other(spelling, 0), platform::RunLock::Result::Busy);
+    RemoveDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"sub").c_str()));
+  }
   first.Release();
-  EXPECT_EQ(second.Acquire(path, 0), platform::RunLock::Result::Locked);
-  second.Release();
+  EXPECT_EQ(other(dir_, 0), platform::RunLock::Result::Locked);
+  // Another folder has a lock of its own, and the lock leaves no file behind.
   ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<const wchar_t*>(Path(u"sub").c_str()), nullptr));
-  EXPECT_EQ(first.Acquire(Path(u"sub"), 0), platform::RunLock::Result::Unavailable);
+  ASSERT_EQ(first.Acquire(dir_, 0), platform::RunLock::Result::Locked);
+  EXPECT_EQ(other(Path(u"sub"), 0), platform::RunLock::Result::Locked);
+  first.Release();
+  EXPECT_EQ(FilesIn(dir_), 0);
+  // No folder there, or a file in its place: no lock, and the reason.
+  ASSERT_TRUE(platform::WriteFileBytes(Path(u"a.txt"), "x"));
+  for (const char16_t* name : {u"none", u"a.txt"}) {
+    platform::RunLock l;
+    EXPECT_EQ(l.Acquire(Path(name), 0), platform::RunLock::Result::Unavailable);
+    EXPECT_TRUE(l.Error().starts_with("open: ")) << l.Error();
+  }
 }
 
 // What a killed run left: only files named exactly as the exchange file's temporaries go. (Names
@@ -283,8 +318,10 @@ TEST(WinProcess, WorkerCountFollowsTheAffinityMask) {
   const DWORD_PTR one = process & (~process + 1);  // the lowest processor of the mask
   ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), one));
   EXPECT_EQ(platform::UsableProcessorCount(), 1u);
-  ASSERT_EQ(_putenv_s("T418_THREADS", ""), 0);  // removes it, if it was set
-  EXPECT_EQ(WorkerCount(), 1u);
+  {
+    const ScopedThreads byDefault(0);
+    EXPECT_EQ(WorkerCount(), 1u);
+  }
   ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process));
 }
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using enum frame::ToolControl;
+
 using platform::ControlKind;
 using platform::FormLayout;
 
@@ -224,8 +226,13 @@ TEST(MainWindow, MinimizedRunKeepsTheRestoredPosition) {
   int leftWhileMinimized = 0, topWhileMinimized = 0;
   bool iconic = false, visible = false;
   RECT restored = {};
+  bool labelPending = true;
   r.onShow = [&] {
     visible = IsWindowVisible(h);
+    // The run empties the label and pumps no messages until it ends: the label must be painted
+    // empty at once, not left showing its placeholder.
+    w.SetControlCaption(kLabel, u"");
+    labelPending = GetUpdateRect(Controls(h)[kLabel], nullptr, FALSE);
     w.SetMinimized();
     iconic = IsIconic(h) && w.Minimized();
     w.SetLeft(120);
@@ -239,6 +246,7 @@ TEST(MainWindow, MinimizedRunKeepsTheRestoredPosition) {
   };
   EXPECT_EQ(platform::RunApplication(w), 0);
   EXPECT_TRUE(visible);
+  EXPECT_FALSE(labelPending);
   EXPECT_TRUE(iconic);
   EXPECT_EQ(leftWhileMinimized, 120);
   EXPECT_EQ(topWhileMinimized, 50);
@@ -296,9 +304,33 @@ TEST(MainWindow, ProgramIconAndVersionComeFromTheResources) {
   ASSERT_TRUE(GetFileVersionInfoW(exe, 0, size, info.data()));
   void* value = nullptr;
   UINT len = 0;
-  ASSERT_TRUE(
-      VerQueryValueW(info.data(), L"\\StringFileInfo\\041104B0\\FileDescription", &value, &len));
-  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(value)), u"t418 - 図面回転");
+  const struct {
+    const wchar_t* name;
+    const char16_t* value;
+  } strings[] = {
+      {L"FileDescription", u"t418 - 図面回転"},
+      {L"CompanyName", u"The t418 developers"},
+      {L"LegalCopyright", u"Copyright (c) 2026 The t418 developers"},
+  };
+  for (const auto& s : strings) {
+    SCOPED_TRACE(std::wstring(s.name));
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + s.name;
+    ASSERT_TRUE(VerQueryValueW(info.data(), key.c_str(), &value, &len));
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(value)), s.value);
+  }
+
+  // The icon group holds a 256-pixel image (width 0 in the directory) beside the small ones.
+  HRSRC group = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));
+  ASSERT_NE(group, nullptr);
+  const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, group)));
+  ASSERT_NE(dir, nullptr);
+  const int count = dir[4] | dir[5] << 8;
+  std::vector<int> widths;
+  for (int i = 0; i < count; ++i) {
+    const int wb = dir[6 + 14 * i];
+    widths.push_back(wb == 0 ? 256 : wb);
+  }
+  EXPECT_EQ(widths, (std::vector<int>{16, 32, 48, 256}));
 }
 
 }  // namespace

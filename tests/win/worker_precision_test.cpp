@@ -18,6 +18,7 @@
 
 #include "exchange/JwwGaibu.h"
 #include "platform/system/Precision.h"
+#include "support/Threads.h"
 #include "util/MyFunc.h"
 #include "util/Parallel.h"
 
@@ -105,10 +106,9 @@ struct Answer {
   std::string file;
 };
 
-Answer ReadAndAnswer(const std::string& path, const char* threads) {
+Answer ReadAndAnswer(const std::string& path, unsigned threads) {
   const std::u16string wpath(path.begin(), path.end());
-  SetEnvironmentVariableA("T418_THREADS", threads);
-  _putenv_s("T418_THREADS", threads);
+  const ScopedThreads scope(threads);
   TJGdata g;
   EXPECT_TRUE(g.OpenTempFile(wpath));
   g.S_Init();
@@ -151,15 +151,13 @@ TEST(WinWorkers, LargeDrawingReadsAndWritesAlikeOnOneAndFourThreads) {
   GetTempPathA(MAX_PATH, dir);
   const std::string path = std::string(dir) + "t418_workers.txt";
   std::ofstream(path, std::ios::binary) << image;
-  const Answer one = ReadAndAnswer(path, "1");
-  const Answer four = ReadAndAnswer(path, "4");
+  const Answer one = ReadAndAnswer(path, 1);
+  const Answer four = ReadAndAnswer(path, 4);
   ASSERT_EQ(one.lines.size(), four.lines.size());
   EXPECT_GT(one.lines.size(), 70000u);
   for (std::size_t i = 0; i < one.lines.size(); ++i) ASSERT_EQ(one.lines[i], four.lines[i]) << i;
   EXPECT_GT(one.file.size(), image.size() / 2);
   EXPECT_TRUE(one.file == four.file);
-  SetEnvironmentVariableA("T418_THREADS", nullptr);
-  _putenv_s("T418_THREADS", "");
   DeleteFileA(path.c_str());
   DeleteFileA((path + ".answer").c_str());
 }

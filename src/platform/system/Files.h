@@ -4,7 +4,7 @@
 // file in place, and the lock that keeps runs in one folder one at a time.
 //
 // Files_posix.cpp and Files_win32.cpp implement it; CMake picks the file. Paths are UTF-16; no
-// function throws. A symbolic link in the place of a file that is replaced or locked is never
+// function throws. A symbolic link in the place of a file that is replaced is never
 // written through: a replacement takes the link's place, the file it points to stays as it was.
 #pragma once
 
@@ -70,7 +70,7 @@ class FileImage {
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
 // Puts a file holding `bytes` at `path`, whole or not at all (AtomicFile): a link, FIFO or device
 // at `path` is replaced by the new file. false when any step fails, and then whatever was at
-// `path` is still there, unchanged.
+// `path` is still there, unchanged, unless only the last step failed (see AtomicFile::Commit).
 bool ReplaceFileBytes(const std::u16string& path, std::string_view bytes);
 // The regular file at `path` itself (a link is not followed) holds exactly `bytes`, so replacing it
 // with them would change nothing. false for anything else: a link, a FIFO, a directory, no file, a
@@ -124,8 +124,10 @@ class AtomicFile {
   // large blocks). false once any write has failed.
   bool Append(std::string_view bytes);
   // Writes what is collected, flushes the file to the disk, closes it (its result checked),
-  // replaces the target atomically and flushes the folder. true when the new content is in place;
-  // false when any step failed, and then the temporary file is gone and the target is as before.
+  // replaces the target atomically and flushes the folder (Linux; on Windows the replacement
+  // itself is written through). true when the new content is in place and lasts; false when any
+  // step failed, and then the temporary file is gone and the target is as before, unless only the
+  // folder's flush failed: then the new content is in place but a power loss may take it back.
   bool Commit();
   // Closes and removes the temporary file, unless committed; the target is untouched.
   void Abort();
@@ -146,24 +148,32 @@ class AtomicFile {
 int RemoveStaleTemporaries(const std::u16string& target);
 
 // The exclusive lock that makes runs in one folder take turns: held from before the exchange file
-// is read until the answer is in place. The lock file at `path` is created when missing and left
-// in place afterwards (removing it would let a third run lock a new file while the second still
-// waits on the old one); a link, FIFO or directory there is never opened through.
+// is read until the answer is in place. It belongs to the folder itself and leaves no file behind,
+// so nothing placed in the folder (a file, a link, a FIFO, a directory of any name) can stand in
+// for it or switch it off: on Linux an flock on the folder opened as a directory (two paths to one
+// folder, through links, take the same lock); on Windows a named mutex of the session, named after
+// the folder's final path with its case folded, which the system gives up when its owner ends
+// however it ends. The lock of one RunLock excludes other processes; within a process, a second
+// RunLock competes on Linux, while on Windows the thread that holds the mutex would take it again.
 class RunLock {
  public:
   enum class Result {
     Locked,       // this process holds the lock
     Busy,         // another process held it for the whole wait
-    Unavailable,  // the lock file cannot be opened or created (a read-only folder, a link there)
+    Unavailable,  // the lock cannot be taken at all (no such folder, no access to it); see Error
   };
   RunLock();
   ~RunLock();  // releases the lock
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
-  // Takes the lock, waiting at most `timeoutMs` milliseconds while another process holds it.
-  Result Acquire(const std::u16string& path, int timeoutMs);
+  // Takes the lock of `folder` (a trailing path delimiter is allowed), waiting at most `timeoutMs`
+  // milliseconds while another process holds it.
+  Result Acquire(const std::u16string& folder, int timeoutMs);
+  // Releases the lock; on Windows call it on the thread that took it.
   void Release();
+  // Why the last Acquire gave Unavailable, in one line ("open: Permission denied"); else empty.
+  const std::string& Error() const;
 
   struct Impl;
 

@@ -9,12 +9,9 @@
 // process; the type is then checked with fstat on the descriptor, which cannot race with a rename.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -286,87 +283,6 @@ bool OverwriteFile(const std::u16string& path, std::string_view bytes) {
 // Files from this size on are freed aside when replaced (see Commit).
 constexpr off_t kFreeAsideBytes = off_t{8} << 20;
 
-#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-#define T418_REMOVE_IN_HELPER 1
-#endif
-
-#ifdef T418_REMOVE_IN_HELPER
-// A system call made without the C library: the helper below must not touch the thread-local state
-// (errno) of the thread that made it, which it shares.
-long RawSystemCall(long number, long a, long b, long c) {
-  long result;
-  asm volatile("syscall"
-               : "=a"(result)
-               : "a"(number), "D"(a), "S"(b), "d"(c)
-               : "rcx", "r11", "memory");
-  return result;
-}
-
-// What a helper process gets: the name to remove, in memory of its own that nobody frees (it is a
-// page or two, once per large file replaced).
-struct RemovalOrder {
-  static constexpr std::size_t kStack = std::size_t{64} << 10;
-  char path[4096];
-  alignas(16) unsigned char stack[kStack];
-};
-
-int RemoveInHelper(void* arg) {
-  const auto* order = static_cast<const RemovalOrder*>(arg);
-  // The helper holds copies of every descriptor of the process (the folder's run lock, pipes a
-  // caller reads to their end): they go first, so that nothing waits for the helper.
-  if (RawSystemCall(SYS_close_range, 0, ~0L, 0) != 0)
-    for (long fd = 0; fd < 1024; ++fd) RawSystemCall(SYS_close, fd, 0, 0);
-  RawSystemCall(SYS_unlink, reinterpret_cast<long>(order->path), 0, 0);
-  return 0;
-}
-
-// Removes `path` in a helper process that shares this process's memory and outlives it: the run
-// ends without waiting for the space to be freed, and the last of the two to end gives the memory
-// back, most often the helper, again off the run's time. false when no helper can be made.
-bool RemoveInHelperProcess(const std::string& path) {
-  if (path.size() >= sizeof RemovalOrder::path) return false;
-  void* const at = mmap(nullptr, sizeof(RemovalOrder), PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (at == MAP_FAILED) return false;
-  auto* order = static_cast<RemovalOrder*>(at);
-  std::memcpy(order->path, path.c_str(), path.size() + 1);
-  const int pid =
-      clone(RemoveInHelper, order->stack + RemovalOrder::kStack, CLONE_VM | SIGCHLD, order);
-  if (pid > 0) return true;
-  munmap(at, sizeof(RemovalOrder));
-  return false;
-}
-#endif
-
-// Removes names on threads of their own (or in a helper process, above); the process waits for the
-// threads as it ends, so no name is left behind by a run that ends normally.
-class Unlinker {
- public:
-  static Unlinker& Get() {
-    static Unlinker u;
-    return u;
-  }
-  void Unlink(const std::string& path) {
-#ifdef T418_REMOVE_IN_HELPER
-    if (RemoveInHelperProcess(path)) return;
-#endif
-    const std::lock_guard lock(m_);
-    try {
-      threads_.emplace_back([path] { unlink(path.c_str()); });
-    } catch (...) {
-      unlink(path.c_str());  // no thread to be had: here and now
-    }
-  }
-  ~Unlinker() {
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  std::mutex m_;
-  std::vector<std::thread> threads_;
-};
-
 #ifdef __linux__
 // Starts the disk on the bytes written so far, on a thread of its own: handing a range of 8 MiB to
 // the disk takes about a millisecond, which the writing thread then spends writing on.
@@ -543,8 +459,8 @@ bool AtomicFile::Commit() {
   f.fd = -1;
   if (CloseChecked(fd) != 0 && ok) ok = f.Fail("close", errno);
   // A large file replaced keeps a second name, a temporary one, across the rename: freeing its
-  // space (tens of milliseconds on some disks) then happens on a thread of its own while the run
-  // finishes, not inside the rename. Where no such name can be made the rename frees it.
+  // space (tens of milliseconds on some disks) then happens after the answer is in place and its
+  // folder flushed, not inside the rename. Where no such name can be made the rename frees it.
   std::string old;
   struct stat st;
   if (ok && lstat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -564,16 +480,23 @@ bool AtomicFile::Commit() {
   f.temp.clear();
   f.committed = true;
   // The rename is in place and visible; flushing the folder makes it last through a power loss.
-  // A file system that cannot flush a folder has already made the rename as lasting as it can.
+  // A file system that cannot flush a folder (EINVAL) has already made the rename as lasting as
+  // it can. Any other failure leaves an answer that a power loss may still take back: it counts
+  // as a failed answer.
+  int dirError = 0;
   const int dir = open(FolderOf(f.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
+  if (dir < 0) {
+    dirError = errno;
+  } else {
+    const int injected = Injected(FileStep::SyncFolder);
+    if (injected || fsync(dir) != 0) dirError = injected ? injected : errno;
+    if (dirError == EINVAL) dirError = 0;
     close(dir);
   }
   // A run killed before the name goes leaves it as it leaves any temporary file: the next run
   // removes it.
-  if (!old.empty()) Unlinker::Get().Unlink(old);
-  return true;
+  if (!old.empty()) unlink(old.c_str());
+  return dirError ? f.Fail("fsync of the folder", dirError) : true;
 }
 
 void AtomicFile::Abort() {
@@ -586,8 +509,13 @@ const std::string& AtomicFile::Error() const {
 
 // --- RunLock -------------------------------------------------------------------------------------
 
+// The lock is an flock on the folder itself, opened read-only as a directory: no file is made for
+// it, so nothing named in the folder can take its place, a folder the run may not write locks all
+// the same, and the lock goes with the last descriptor when its process ends, however it ends.
+
 struct RunLock::Impl {
   int fd = -1;
+  std::string error;
 };
 
 RunLock::RunLock() : impl_(std::make_unique<Impl>()) {}
@@ -596,18 +524,13 @@ RunLock::~RunLock() {
   Release();
 }
 
-RunLock::Result RunLock::Acquire(const std::u16string& path, int timeoutMs) {
+RunLock::Result RunLock::Acquire(const std::u16string& folder, int timeoutMs) {
   Release();
-  const std::string p = NativePath(path);
-  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-  int fd = open(p.c_str(), O_RDWR | O_CREAT | flags, 0666);
-  // A folder the run may not write can still hold a lock file from an earlier run.
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-    fd = open(p.c_str(), O_RDONLY | flags);
-  if (fd < 0) return Result::Unavailable;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  impl_->error.clear();
+  const std::string p = NativePath(folder);
+  const int fd = open(p.empty() ? "." : p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    impl_->error = Reason("open", errno);
     return Result::Unavailable;
   }
   timespec start{};
@@ -618,6 +541,7 @@ RunLock::Result RunLock::Acquire(const std::u16string& path, int timeoutMs) {
       return Result::Locked;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {
+      impl_->error = Reason("flock", errno);
       close(fd);
       return Result::Unavailable;
     }
@@ -641,6 +565,10 @@ void RunLock::Release() {
   flock(impl_->fd, LOCK_UN);
   close(impl_->fd);
   impl_->fd = -1;
+}
+
+const std::string& RunLock::Error() const {
+  return impl_->error;
 }
 
 int RemoveStaleTemporaries(const std::u16string& target) {

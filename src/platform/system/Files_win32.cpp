@@ -442,8 +442,72 @@ const std::string& AtomicFile::Error() const {
 
 // --- RunLock -------------------------------------------------------------------------------------
 
+// The lock is a mutex of the session named after the folder: the folder is opened (whatever names
+// it, a link or another drive letter, the system gives its final path), the path's case is folded
+// as the file system's names are, and a 64-bit hash of it names the mutex. Two folders whose
+// hashes met would only take turns. A process that ends holding the mutex abandons it, and the
+// next waiter gets it.
+
+namespace {
+
+// The folder's path as the system resolves it, upper case; empty when the folder cannot be opened
+// (`error` then says why).
+std::u16string FinalFolderPath(std::u16string folder, std::string& error) {
+  while (folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/') &&
+         folder[folder.size() - 2] != u':')
+    folder.pop_back();
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h = CreateFileW(W(folder.empty() ? u"." : folder), FILE_READ_ATTRIBUTES, share, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = Reason("open", GetLastError());
+    return {};
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CloseHandle(h);
+    error = Reason("open", ERROR_DIRECTORY);
+    return {};
+  }
+  std::u16string path(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD n =
+        GetFinalPathNameByHandleW(h, reinterpret_cast<wchar_t*>(path.data()),
+                                  static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (n == 0) {
+      // A file system that cannot say: the full path as given.
+      path.assign(32768, u'\0');
+      const DWORD m =
+          GetFullPathNameW(W(folder.empty() ? u"." : folder), static_cast<DWORD>(path.size()),
+                           reinterpret_cast<wchar_t*>(path.data()), nullptr);
+      path.resize(m < path.size() ? m : 0);
+      break;
+    }
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(n + 1);
+  }
+  CloseHandle(h);
+  if (path.empty()) {
+    error = Reason("GetFinalPathNameByHandle", GetLastError());
+    return {};
+  }
+  std::u16string upper(path.size(), u'\0');
+  const int n = LCMapStringEx(
+      LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, reinterpret_cast<const wchar_t*>(path.data()),
+      static_cast<int>(path.size()), reinterpret_cast<wchar_t*>(upper.data()),
+      static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  return n == static_cast<int>(upper.size()) ? upper : path;
+}
+
+}  // namespace
+
 struct RunLock::Impl {
-  HANDLE h = INVALID_HANDLE_VALUE;
+  HANDLE mutex = nullptr;
+  std::string error;
 };
 
 RunLock::RunLock() : impl_(std::make_unique<Impl>()) {}
@@ -452,45 +516,44 @@ RunLock::~RunLock() {
   Release();
 }
 
-RunLock::Result RunLock::Acquire(const std::u16string& path, int timeoutMs) {
+RunLock::Result RunLock::Acquire(const std::u16string& folder, int timeoutMs) {
   Release();
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
-  HANDLE h = CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, flags,
-                         nullptr);
-  // A folder the run may not write can still hold a lock file from an earlier run.
-  if (h == INVALID_HANDLE_VALUE)
-    h = CreateFileW(W(path), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return Result::Unavailable;
-  if (!IsDiskFile(h, true)) {
-    CloseHandle(h);
+  impl_->error.clear();
+  const std::u16string path = FinalFolderPath(folder, impl_->error);
+  if (path.empty()) return Result::Unavailable;
+  std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a over the code units
+  for (const char16_t c : path) {
+    hash = (hash ^ (c & 0xFF)) * 0x100000001B3ull;
+    hash = (hash ^ (c >> 8)) * 0x100000001B3ull;
+  }
+  std::u16string name = u"Local\\t418-run-lock-";
+  for (int i = 15; i >= 0; --i) name += u"0123456789abcdef"[(hash >> (4 * i)) & 15];
+  HANDLE m = CreateMutexW(nullptr, FALSE, W(name));
+  if (!m) {
+    impl_->error = Reason("CreateMutex", GetLastError());
     return Result::Unavailable;
   }
-  const ULONGLONG start = GetTickCount64();
-  for (;;) {
-    OVERLAPPED ov = {};
-    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) {
-      impl_->h = h;
-      return Result::Locked;
-    }
-    if (GetLastError() != ERROR_LOCK_VIOLATION) {
-      CloseHandle(h);
-      return Result::Unavailable;
-    }
-    if (GetTickCount64() - start >= static_cast<ULONGLONG>(timeoutMs)) {
-      CloseHandle(h);
-      return Result::Busy;
-    }
-    Sleep(20);
+  const DWORD waited = WaitForSingleObject(m, timeoutMs < 0 ? 0 : static_cast<DWORD>(timeoutMs));
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+    impl_->mutex = m;
+    return Result::Locked;
   }
+  const DWORD e = GetLastError();
+  CloseHandle(m);
+  if (waited == WAIT_TIMEOUT) return Result::Busy;
+  impl_->error = Reason("WaitForSingleObject", e);
+  return Result::Unavailable;
 }
 
 void RunLock::Release() {
-  if (impl_->h == INVALID_HANDLE_VALUE) return;
-  OVERLAPPED ov = {};
-  UnlockFileEx(impl_->h, 0, 1, 0, &ov);
-  CloseHandle(impl_->h);
-  impl_->h = INVALID_HANDLE_VALUE;
+  if (!impl_->mutex) return;
+  ReleaseMutex(impl_->mutex);
+  CloseHandle(impl_->mutex);
+  impl_->mutex = nullptr;
+}
+
+const std::string& RunLock::Error() const {
+  return impl_->error;
 }
 
 int RemoveStaleTemporaries(const std::u16string& target) {

@@ -34,12 +34,13 @@ char16_t DecimalSeparatorOfLocale(const char* localeName);
 // failed Close still closes the descriptor, as close(2) does.
 
 enum class FileStep {
-  Create,     // the temporary file (AtomicFile::Open)
-  Write,      // each write(2) of the temporary file
-  Sync,       // fsync(2) of the temporary file
-  Close,      // close(2) of the temporary file
-  Replace,    // rename(2) onto the target
-  Overwrite,  // opening the file of OverwriteFile
+  Create,      // the temporary file (AtomicFile::Open)
+  Write,       // each write(2) of the temporary file
+  Sync,        // fsync(2) of the temporary file
+  Close,       // close(2) of the temporary file
+  Replace,     // rename(2) onto the target
+  SyncFolder,  // fsync(2) of the target's folder after the rename
+  Overwrite,   // opening the file of OverwriteFile
 };
 
 // Installs `fault` (an empty function removes it).

@@ -11,11 +11,14 @@ namespace platform {
 
 // Records the process arguments (POSIX main passes argc/argv; on Windows they are taken from the
 // system and these may be null), reads the regional settings in force at start and, on Windows,
-// turns off the system's error dialogs (critical errors, crashes, files that cannot be opened),
-// which would hold the host waiting. Call once at start, before the functions below and
-// UserDecimalSeparator.
+// turns off the system's error dialogs (critical errors, files that cannot be opened, error
+// reports), which would hold the host waiting: an exception that nothing handles (an access
+// violation, a page of a mapped file cut short, a stack overflow), abort and std::terminate end
+// the process at once, with the exception's code (3 for abort) as its status and without a dialog
+// or a debugger. Call once at start, before the functions below and UserDecimalSeparator.
 void InitProcess(int argc, char** argv);
-// Full path of the running executable.
+// Full path of the running executable; empty when the system does not give it, and on Linux when
+// its bytes are not UTF-8, so that no UTF-16 path names exactly that file.
 std::u16string ExecutablePath();
 // The command-line arguments after the program name (Windows: split from the system's command
 // line; Linux: the argv bytes as UTF-8, like paths, with U+FFFD for bytes that are not).

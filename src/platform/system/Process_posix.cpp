@@ -36,8 +36,15 @@ std::u16string ExecutablePath() {
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
     if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < buf.size())
-      return FromNative({buf.data(), static_cast<std::size_t>(n)});
+    if (static_cast<std::size_t>(n) < buf.size()) {
+      // Paths reach the files as UTF-8 again: a path whose bytes are not UTF-8 would come back as
+      // other bytes (U+FFFD for each ill-formed sequence) and name another file, or none.
+      const std::string_view bytes(buf.data(), static_cast<std::size_t>(n));
+      std::u16string path = FromNative(bytes);
+      std::string back;
+      Utf16ToUtf8(path, back);
+      return back == bytes ? path : std::u16string();
+    }
     buf.resize(buf.size() * 2);
   }
 }

@@ -3,6 +3,9 @@
 // After <windows.h>, which it needs.
 #include <shellapi.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -25,12 +28,56 @@ void ReadArguments() {
   LocalFree(argv);
 }
 
+// Ends the process at once with `code`: no handler of the program or the system runs after it,
+// so nothing is written, no dialog shown and no debugger started.
+[[noreturn]] void EndNow(UINT code) {
+  TerminateProcess(GetCurrentProcess(), code);
+  ExitProcess(code);  // not reached: TerminateProcess does not return for the calling process
+}
+
+// The last handler of an exception nothing else handled (an access violation, a page of a mapped
+// file that can no longer be read, a stack overflow, on any thread): the exception's code is the
+// exit status, as the system would give it. Without this the system (or wine, which starts its
+// debugger) shows a dialog, and the host waits on a process that never ends.
+LONG WINAPI EndOnUnhandledException(EXCEPTION_POINTERS* info) {
+  const DWORD code = info && info->ExceptionRecord ? info->ExceptionRecord->ExceptionCode : 0;
+  EndNow(code != 0 ? code : 3);
+}
+
+void EndOnAbort(int) {
+  EndNow(3);  // the status abort gives
+}
+
+// Turns off the error dialogs and reports of the system and the C library; each step is taken
+// where the system has it.
+void NeverShowADialog() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetUnhandledExceptionFilter(EndOnUnhandledException);
+  // A stack overflow leaves the handler little room: the main thread keeps some more for it.
+  ULONG guarantee = 32 * 1024;
+  SetThreadStackGuarantee(&guarantee);
+  // abort (directly, or from std::terminate) would first show "abnormal program termination" in
+  // a message box in a program without a console, then raise SIGABRT, then end: the message goes
+  // to stderr instead, and SIGABRT ends the process.
+  _set_error_mode(_OUT_TO_STDERR);
+  std::signal(SIGABRT, EndOnAbort);
+  std::set_terminate([] { EndNow(3); });
+  if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
+    using SetFlags = HRESULT(WINAPI*)(DWORD);
+    constexpr DWORD kNoUi = 0x20;  // WER_FAULT_REPORTING_NO_UI
+    if (auto set = reinterpret_cast<SetFlags>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "WerSetFlags"))))
+      set(kNoUi);
+  }
+}
+
 }  // namespace
 
 void InitProcess(int, char**) {
   // No system dialog may stop the run while the host waits for it: a missing disk, a crash or a
-  // file that cannot be opened is reported to the program (or ends it), never in a message box.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  // file that cannot be opened is reported to the program or ends it at once, never in a message
+  // box or a debugger.
+  NeverShowADialog();
   ReadArguments();
   UserDecimalSeparator();  // read once, as the settings are at start
 }

@@ -387,7 +387,11 @@ std::u16string Window::Caption() const {
 void Window::SetControlCaption(int i, std::u16string_view caption) {
   if (i < 0 || static_cast<std::size_t>(i) >= impl_->controls.size()) return;
   const std::u16string text(caption);
-  SetWindowTextW(impl_->controls[static_cast<std::size_t>(i)], W(text));
+  const HWND control = impl_->controls[static_cast<std::size_t>(i)];
+  SetWindowTextW(control, W(text));
+  // Painted at once: the run that follows pumps no messages, and a visible form would show the old
+  // caption until it ends.
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 std::u16string Window::ControlCaption(int i) const {
