@@ -285,7 +285,9 @@ struct JGEmitter {
       nullptr, &SendSld2, &SendSld3, &SendSld4, &SendSldC, &SendSldE, &SendSldO, &SendSldG,
   };
 
-  // A kind is written exactly when its sender writes attribute families.
+  // A kind is written exactly when its sender writes attribute families. (GCC with the sanitizers
+  // does not take a function's address as a constant here; the other builds hold it.)
+#ifndef __SANITIZE_ADDRESS__
   static_assert([] {
     bool ok = std::size(kSenders) == jww::kLastKind + 1 && kSenders[0] == nullptr;
     jww::ForEachKind([&](auto kind) {
@@ -293,6 +295,7 @@ struct JGEmitter {
     });
     return ok;
   }());
+#endif
 
   // Writes one drawing-order entry that is not a curve member.
   static void Send(const TJGdata& s, TJGdata& g, TJwwEntNo e, const Overrides& o) {
