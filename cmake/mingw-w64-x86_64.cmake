@@ -16,7 +16,10 @@ set(CMAKE_CXX_FLAGS_INIT "-finput-charset=UTF-8 -fexec-charset=UTF-8")
 set(CMAKE_C_FLAGS_INIT "-finput-charset=UTF-8 -fexec-charset=UTF-8")
 
 # Headers and libraries come from the target's sysroot only; programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${T418_MINGW_PREFIX})
+# The prefixes a project names with -DCMAKE_PREFIX_PATH (a cross-built t418 installed there) are
+# roots too, so that find_package finds their packages without reaching into the build machine's
+# own.
+set(CMAKE_FIND_ROOT_PATH /usr/${T418_MINGW_PREFIX} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -2,7 +2,7 @@
 # Builds the release archives into dist/ (or OUTDIR):
 #   t418-VERSION-windows-x64.zip  t418.exe (mingw-w64 cross build, without debug sections),
 #                                 README-ja.txt, README-en.txt, LICENSE.txt, SHA256SUMS.txt
-#   t418-VERSION-linux-x64.tar.gz t418 and t418-view built natively, README.md, LICENSE,
+#   t418-VERSION-linux-x64.tar.gz t418, t418-view and the example tools built natively, README.md, LICENSE,
 #                                 SHA256SUMS.txt
 #   SHA256SUMS.txt                the checksums of the two archives
 # VERSION is the version of the CMake project. Every text a Windows user opens has CR LF line ends
@@ -37,7 +37,8 @@ LDFLAGS="-Wl,--no-insert-timestamp -s" cmake -S "$root" -B "$build/windows" "${c
   --toolchain "$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$build/windows" -j "$jobs" --target t418 >/dev/null
 cmake -S "$root" -B "$build/linux" "${common[@]}" >/dev/null
-cmake --build "$build/linux" -j "$jobs" --target t418 t418-view >/dev/null
+examples=(t418-move t418-mirror t418-scale t418-stats t418-layer-filter t418-border)
+cmake --build "$build/linux" -j "$jobs" --target t418 t418-view "${examples[@]}" >/dev/null
 
 stage=$build/stage
 win=t418-$version-windows-x64
@@ -45,6 +46,7 @@ lin=t418-$version-linux-x64
 mkdir -p "$stage/$win" "$stage/$lin"
 cp "$build/windows/t418.exe" "$stage/$win/"
 cp "$build/linux/t418" "$build/linux/t418-view" "$stage/$lin/"
+for tool in "${examples[@]}"; do cp "$build/linux/examples/$tool" "$stage/$lin/"; done
 # Texts for Windows users: CR LF, and UTF-8 with byte-order mark for the Japanese one.
 crlf() { sed 's/$/\r/' "$1"; }
 crlf "$root/packaging/windows/README-en.txt" >"$stage/$win/README-en.txt"
@@ -57,6 +59,7 @@ for d in "$win" "$lin"; do
   chmod 644 "$stage/$d"/*
 done
 chmod 755 "$stage/$win/t418.exe" "$stage/$lin/t418" "$stage/$lin/t418-view"
+for tool in "${examples[@]}"; do chmod 755 "$stage/$lin/$tool"; done
 
 python3 - "$stage" "$win" "$out/$win.zip" <<'PY'
 import os, sys, time, zipfile

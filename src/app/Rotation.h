@@ -1,4 +1,6 @@
 // The whole-drawing rotation: every selected entity of a drawing store turned about the origin.
+// It is the toolkit's transformation (exchange/JwwToolkit.h) by PlaneMap::Rotation, whose
+// arithmetic is the one described here.
 //
 // Points are turned with RotatePoint (its degree factor is 3.14159265358979 / 180); angle fields
 // that turn with their entity are shifted and brought into 0 <= a < 360 with NormalizeAngle:

@@ -47,6 +47,66 @@ platform::ControlLayout Control(platform::ControlKind kind, const char16_t* name
 
 }  // namespace
 
+namespace {
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  Utf16ToUtf8(text, out);
+  return out;
+}
+
+// "argument 2 (DY)": the argument as a reason names it.
+std::string ArgumentName(std::size_t index, std::string_view name) {
+  std::string s = "argument " + std::to_string(index + 1);
+  if (!name.empty()) s += " (" + std::string(name) + ")";
+  return s;
+}
+
+const std::u16string& Present(const std::vector<std::u16string>& args, std::size_t index,
+                              std::string_view name) {
+  if (index >= args.size()) throw Refusal(ArgumentName(index, name) + " is missing");
+  return args[index];
+}
+
+}  // namespace
+
+void ExpectArguments(const std::vector<std::u16string>& args, std::size_t least, std::size_t most,
+                     std::string_view usage) {
+  if (args.size() < least || args.size() > most) throw Refusal(std::string(usage));
+}
+
+double NumberArgument(const std::vector<std::u16string>& args, std::size_t index,
+                      std::string_view name) {
+  const std::u16string& text = Present(args, index, name);
+  double v = 0.0;
+  if (!ReadNumber(text, v))
+    throw Refusal(ArgumentName(index, name) + ": \"" + Utf8(text) + "\" is not a number");
+  return v;
+}
+
+std::int32_t IntegerArgument(const std::vector<std::u16string>& args, std::size_t index,
+                             std::string_view name, std::int32_t lo, std::int32_t hi) {
+  const double v = NumberArgument(args, index, name);
+  if (!(v >= lo && v <= hi) || v != static_cast<double>(static_cast<std::int32_t>(v)))
+    throw Refusal(ArgumentName(index, name) + ": \"" + Utf8(args[index]) +
+                  "\" is not a whole number from " + std::to_string(lo) + " to " +
+                  std::to_string(hi));
+  return static_cast<std::int32_t>(v);
+}
+
+std::size_t ChoiceArgument(const std::vector<std::u16string>& args, std::size_t index,
+                           std::string_view name,
+                           std::initializer_list<std::u16string_view> choices) {
+  const std::u16string& text = Present(args, index, name);
+  std::size_t k = 0;
+  std::string listed;
+  for (std::u16string_view c : choices) {
+    if (text == c) return k;
+    listed += (k++ == 0 ? "" : ", ") + Utf8(c);
+  }
+  throw Refusal(ArgumentName(index, name) + ": \"" + Utf8(text) + "\" is not one of " + listed);
+}
+
 bool PollEscape(TJGdata& jg) {
   if (!EscapePressed()) return false;
   jg.StopJwwGaibu();
@@ -220,7 +280,13 @@ void ToolForm::Run() {
     return;
   }
   store_->S_Init();
-  transform_(*store_, platform::CommandLineArguments());
+  try {
+    transform_(*store_, platform::CommandLineArguments());
+  } catch (const Refusal& r) {
+    store_->StopJwwGaibu();
+    refusal_ = r.what();
+    if (refusal_.empty()) refusal_ = "refused";
+  }
 }
 
 namespace {
@@ -246,6 +312,8 @@ void ToolForm::CloseRun() {
       Fail(store_->SaveError);
     else if (readFailed_)
       Fail("JWC_TEMP.TXT is not a readable regular file; it holds \"hq\"");
+    else if (!refusal_.empty())
+      Fail(refusal_ + "; JWC_TEMP.TXT holds \"hq\"");
     else {
       exitStatus_ = 0;
       failure_.clear();

@@ -18,10 +18,17 @@
 //
 // Escape: the re-emission (S_EntAll, S_EntAllp) polls the key itself. A transformation that works
 // long before it writes polls it with PollEscape.
+//
+// Refusing: a transformation that cannot do what its arguments ask throws a Refusal with the
+// reason. The frame then answers "hq" (the host keeps its drawing), ends with status 1 and writes
+// the reason to stderr. The argument readers below refuse for the tool.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +40,39 @@
 namespace frame {
 
 // The job of a tool: changes the store, which holds the exchange file read and is prepared by
-// S_Init, and fills its output buffer (SendMem, the S_ commands, S_EntAll ...). `args` are the
-// command-line arguments after the program name. What the buffer holds afterwards is the answer;
-// an empty buffer answers "hq" (the host keeps its drawing).
+// S_Init, and fills its output buffer (SendMem, the S_ commands, S_EntAll ... or the named answers
+// of exchange/JwwAnswer.h). `args` are the command-line arguments after the program name. What the
+// buffer holds afterwards is the answer; an empty buffer answers "hq" (the host keeps its drawing).
+// A Refusal thrown out of it answers "hq" with status 1.
 using Transformation = std::function<void(TJGdata& jg, const std::vector<std::u16string>& args)>;
+
+// A tool's refusal of its arguments (or of the drawing): what() is the reason, one line of UTF-8.
+// Whatever the transformation wrote before it threw is dropped; the answer is "hq".
+class Refusal : public std::runtime_error {
+ public:
+  explicit Refusal(const std::string& reason) : std::runtime_error(reason) {}
+};
+
+// Checked reading of a tool's arguments, for tools that refuse what they cannot read (t418 itself
+// reads its arguments leniently, as RotationRequest says). `index` counts from 0 (the first
+// argument after the program name); `name` names the argument in the reason, which reads like
+// `argument 2 (DY): "1,5" is not a number`.
+// Refuses unless there are at least `least` and at most `most` arguments; `usage` is the reason.
+void ExpectArguments(const std::vector<std::u16string>& args, std::size_t least, std::size_t most,
+                     std::string_view usage);
+// The argument as a real number of the exchange grammar (TextToFloat): refused when it is missing,
+// when the text is not wholly a number ("1.5x", "", "1,5") and when it lies beyond the range of a
+// double.
+double NumberArgument(const std::vector<std::u16string>& args, std::size_t index,
+                      std::string_view name);
+// The argument as a whole number lo <= n <= hi (written as NumberArgument reads it: "3", "3.0",
+// "3E0"); refused otherwise.
+std::int32_t IntegerArgument(const std::vector<std::u16string>& args, std::size_t index,
+                             std::string_view name, std::int32_t lo, std::int32_t hi);
+// The position of the argument among `choices` (exact comparison); refused when it is none.
+std::size_t ChoiceArgument(const std::vector<std::u16string>& args, std::size_t index,
+                           std::string_view name,
+                           std::initializer_list<std::u16string_view> choices);
 
 // Polls the Escape key. When it is down, abandons the answer as the re-emission does: the buffer
 // is emptied and only the commands that restore the host's current layer group and layer
@@ -119,6 +155,7 @@ class ToolForm : public platform::FormHandler {
 
   Transformation transform_;
   bool readFailed_ = false;  // the exchange file was there but could not be read
+  std::string refusal_;      // the transformation refused: its reason
   bool untouched_ = false;   // no exact path or no lock: this run touches nothing
   int exitStatus_ = 1;
   std::string failure_ = "the run ended before its answer was written; JWC_TEMP.TXT is as it was";

@@ -57,6 +57,11 @@ std::u16string IntToText(std::int32_t value);
 // extended precision, the result is scaled by the power of ten in extended precision, rounded once
 // to double. Any other text gives 0.0; so does a value beyond the double range.
 double TextToFloat(std::u16string_view text);
+// The checked reading of a number for the arguments of a tool: true, with `value` the
+// TextToFloat of `text`, when the whole text is a number of that grammar (at least one digit)
+// whose value lies within the range of a double; false (value 0) for anything else, a value that
+// rounds to 0 from non-zero digits included.
+bool ReadNumber(std::u16string_view text, double& value);
 
 // The shortest general text with at most 15 significant digits: 18 digits formed in extended
 // precision, rounded to 15 by the 16th; fixed notation for decimal exponents -3..15, else

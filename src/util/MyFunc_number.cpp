@@ -501,3 +501,37 @@ void AppendFloatText(std::u16string& line, double value) {
   char16_t buf[kFloatTextMax];
   line.append(buf, FloatToChars(value, buf));
 }
+
+bool ReadNumber(std::u16string_view t, double& value) {
+  value = 0.0;
+  const std::size_t size = t.size();
+  std::size_t i = 0;
+  while (i < size && t[i] == u' ') ++i;
+  if (i < size && (t[i] == u'+' || t[i] == u'-')) ++i;
+  std::size_t digits = 0;
+  bool nonZero = false;
+  const auto digit = [&] {
+    if (i >= size || t[i] < u'0' || t[i] > u'9') return false;
+    nonZero = nonZero || t[i] != u'0';
+    ++i;
+    return true;
+  };
+  while (digit()) ++digits;
+  if (i < size && t[i] == u'.') {
+    ++i;
+    while (digit()) ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < size && (t[i] == u'e' || t[i] == u'E')) {
+    ++i;
+    if (i < size && (t[i] == u'+' || t[i] == u'-')) ++i;
+    const std::size_t first = i;
+    while (i < size && t[i] >= u'0' && t[i] <= u'9') ++i;
+    if (i == first) return false;
+  }
+  if (i != size) return false;
+  const double v = TextToFloat(t);
+  if (v == 0.0 && nonZero) return false;  // beyond the range, or below its smallest step
+  value = v;
+  return true;
+}

@@ -9,6 +9,7 @@
 #include "exchange/JwwGaibu.h"
 #include "exchange/JwwRules.h"
 #include "exchange/JwwTolerance.h"
+#include "util/Geometry.h"
 #include "util/MyFunc.h"
 #include "view/SvgText.h"
 
@@ -403,10 +404,8 @@ void Painter::Text(const TJwwEntText& t, const std::u16string& st, bool imageFra
   const double md = std::isfinite(t.md) ? t.md * k : 0.0;
   const double angle = std::atan2(t.y2, t.x2);
   const bool vertical = t.no == 1;
-  // The box the characters take, full-width ones w wide and half-width ones half that.
-  double len = 0.0;
-  for (char16_t c : st) len += IsHalfWidthUnit(c) ? w / 2 : w;
-  len += md * static_cast<double>(st.size() - 1);
+  // The box the characters take (util/Geometry.h): full-width ones w wide, half-width ones half.
+  const double len = TextRunLength(st, t.mw, h, md);
   const Pt at{t.x1, t.y1};
   const Pt box[] = {{0, 0}, {len, 0}, {len, h}, {0, h}};
   const Pt column[] = {{-w / 2, 0}, {w / 2, 0}, {w / 2, -len}, {-w / 2, -len}};

@@ -135,7 +135,10 @@ check(holder.encode("utf-16-le") in exe,
 
 t = tarfile.open(os.path.join(out, [n for n in archives if n.endswith("linux-x64.tar.gz")][0]))
 members = {m.name.split("/", 1)[1]: t.extractfile(m).read() for m in t.getmembers() if m.isfile()}
-check(sorted(members) == ["LICENSE", "README.md", "SHA256SUMS.txt", "t418", "t418-view"],
+examples = ["t418-border", "t418-layer-filter", "t418-mirror", "t418-move", "t418-scale",
+            "t418-stats"]
+check(sorted(members) == sorted(["LICENSE", "README.md", "SHA256SUMS.txt", "t418", "t418-view"] +
+                                examples),
       "the Linux archive holds %s" % sorted(members))
 check(sums(members.get("SHA256SUMS.txt", b"")) ==
       {n: hashlib.sha256(d).hexdigest() for n, d in members.items() if n != "SHA256SUMS.txt"},
