@@ -307,6 +307,92 @@ inline const char16_t* Accumulate(const char16_t* p, const char16_t* end, std::u
   return p;
 }
 
+// What the general grammar made of a text: a number, no number, or a number beyond the range of
+// a double (or below its smallest step).
+enum class Reading { kNumber, kNotNumber, kBeyondRange };
+
+// The general grammar of a number: blanks, a sign, digits with an optional full stop and more
+// digits, an optional exponent. `value` is left 0.0 unless the text is a number of it (an
+// underflow leaves the signed zero it rounds to); `anyDigit` says whether it has a digit.
+Reading ReadGeneral(std::u16string_view t, double& value, bool& anyDigit) {
+  value = 0.0;
+  anyDigit = false;
+  const std::size_t size = t.size();
+  std::size_t i = 0;
+  while (i < size && t[i] == u' ') ++i;
+  bool neg = false;
+  if (i < size && (t[i] == u'+' || t[i] == u'-')) {
+    neg = t[i++] == u'-';
+    if (i == size) return Reading::kNotNumber;
+  }
+
+  // Integer accumulation while exact, then extended; `big` marks the switch.
+  constexpr std::uint64_t kExactLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+  std::uint64_t iv = 0;
+  Extended ev = 0;
+  bool big = false;
+  auto accumulate = [&](unsigned d) {
+    if (!big) {
+      if (iv <= kExactLimit) {
+        iv = iv * 10 + d;
+        return;
+      }
+      big = true;
+      ev = static_cast<Extended>(iv);
+    }
+    ev = ev * 10;
+    ev = ev + static_cast<Extended>(d);
+  };
+
+  std::int64_t fractionDigits = 0;
+  while (i < size && t[i] >= u'0' && t[i] <= u'9') {
+    accumulate(t[i++] - u'0');
+    anyDigit = true;
+  }
+  if (i < size && t[i] == u'.') {
+    ++i;
+    while (i < size && t[i] >= u'0' && t[i] <= u'9') {
+      accumulate(t[i++] - u'0');
+      ++fractionDigits;
+      anyDigit = true;
+    }
+  }
+  std::int64_t exponent = 0;
+  if (i < size && (t[i] == u'e' || t[i] == u'E')) {
+    ++i;
+    bool expNeg = false;
+    if (i < size && (t[i] == u'+' || t[i] == u'-')) expNeg = t[i++] == u'-';
+    const std::size_t first = i;
+    // Saturates at 10^17, far beyond any representable scale and any text length, so the
+    // difference with the fraction digits keeps its meaning and nothing overflows.
+    constexpr std::int64_t kExponentCap = 100000000000000000ll;
+    while (i < size && t[i] >= u'0' && t[i] <= u'9') {
+      if (exponent < kExponentCap) exponent = exponent * 10 + (t[i] - u'0');
+      ++i;
+    }
+    if (i == first) return Reading::kNotNumber;
+    if (expNeg) exponent = -exponent;
+  }
+  if (i != size) return Reading::kNotNumber;
+
+  Extended v = big ? ev : static_cast<Extended>(iv);
+  if (v == 0) {
+    value = neg ? -0.0 : 0.0;
+    return Reading::kNumber;
+  }
+  // A text of thousands of digits can overflow the accumulation itself: beyond the range.
+  if (v == std::numeric_limits<Extended>::infinity()) return Reading::kBeyondRange;
+  v = ScaleByPowerOfTen(v, exponent - fractionDigits);
+  if (neg) v = -v;
+  const double d = static_cast<double>(v);
+  // Beyond the double range: no number, like any other text that does not give one.
+  if (d == std::numeric_limits<double>::infinity() || d == -std::numeric_limits<double>::infinity())
+    return Reading::kBeyondRange;
+  value = d;
+  // Below the smallest step of a double: the value TextToFloat gives, but no number for a check.
+  return d == 0.0 ? Reading::kBeyondRange : Reading::kNumber;
+}
+
 }  // namespace
 
 double TextToFloat(std::u16string_view t) {
@@ -340,71 +426,10 @@ double TextToFloat(std::u16string_view t) {
     }
   }
 
-  const std::size_t size = t.size();
-  std::size_t i = 0;
-  while (i < size && t[i] == u' ') ++i;
-  bool neg = false;
-  if (i < size && (t[i] == u'+' || t[i] == u'-')) {
-    neg = t[i++] == u'-';
-    if (i == size) return 0.0;
-  }
-
-  // Integer accumulation while exact, then extended; `big` marks the switch.
-  constexpr std::uint64_t kExactLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
-  std::uint64_t iv = 0;
-  Extended ev = 0;
-  bool big = false;
-  auto accumulate = [&](unsigned d) {
-    if (!big) {
-      if (iv <= kExactLimit) {
-        iv = iv * 10 + d;
-        return;
-      }
-      big = true;
-      ev = static_cast<Extended>(iv);
-    }
-    ev = ev * 10;
-    ev = ev + static_cast<Extended>(d);
-  };
-
-  std::int64_t fractionDigits = 0;
-  while (i < size && t[i] >= u'0' && t[i] <= u'9') accumulate(t[i++] - u'0');
-  if (i < size && t[i] == u'.') {
-    ++i;
-    while (i < size && t[i] >= u'0' && t[i] <= u'9') {
-      accumulate(t[i++] - u'0');
-      ++fractionDigits;
-    }
-  }
-  std::int64_t exponent = 0;
-  if (i < size && (t[i] == u'e' || t[i] == u'E')) {
-    ++i;
-    bool expNeg = false;
-    if (i < size && (t[i] == u'+' || t[i] == u'-')) expNeg = t[i++] == u'-';
-    const std::size_t first = i;
-    // Saturates at 10^17, far beyond any representable scale and any text length, so the
-    // difference with the fraction digits keeps its meaning and nothing overflows.
-    constexpr std::int64_t kExponentCap = 100000000000000000ll;
-    while (i < size && t[i] >= u'0' && t[i] <= u'9') {
-      if (exponent < kExponentCap) exponent = exponent * 10 + (t[i] - u'0');
-      ++i;
-    }
-    if (i == first) return 0.0;
-    if (expNeg) exponent = -exponent;
-  }
-  if (i != size) return 0.0;
-
-  Extended v = big ? ev : static_cast<Extended>(iv);
-  if (v == 0) return neg ? -0.0 : 0.0;
-  // A text of thousands of digits can overflow the accumulation itself: beyond the range.
-  if (v == std::numeric_limits<Extended>::infinity()) return 0.0;
-  v = ScaleByPowerOfTen(v, exponent - fractionDigits);
-  if (neg) v = -v;
-  const double d = static_cast<double>(v);
-  // Beyond the double range: no number, like any other text that does not give one.
-  if (d == std::numeric_limits<double>::infinity() || d == -std::numeric_limits<double>::infinity())
-    return 0.0;
-  return d;
+  double value;
+  bool anyDigit;
+  ReadGeneral(t, value, anyDigit);
+  return value;
 }
 
 namespace {
@@ -503,35 +528,9 @@ void AppendFloatText(std::u16string& line, double value) {
 }
 
 bool ReadNumber(std::u16string_view t, double& value) {
-  value = 0.0;
-  const std::size_t size = t.size();
-  std::size_t i = 0;
-  while (i < size && t[i] == u' ') ++i;
-  if (i < size && (t[i] == u'+' || t[i] == u'-')) ++i;
-  std::size_t digits = 0;
-  bool nonZero = false;
-  const auto digit = [&] {
-    if (i >= size || t[i] < u'0' || t[i] > u'9') return false;
-    nonZero = nonZero || t[i] != u'0';
-    ++i;
-    return true;
-  };
-  while (digit()) ++digits;
-  if (i < size && t[i] == u'.') {
-    ++i;
-    while (digit()) ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < size && (t[i] == u'e' || t[i] == u'E')) {
-    ++i;
-    if (i < size && (t[i] == u'+' || t[i] == u'-')) ++i;
-    const std::size_t first = i;
-    while (i < size && t[i] >= u'0' && t[i] <= u'9') ++i;
-    if (i == first) return false;
-  }
-  if (i != size) return false;
-  const double v = TextToFloat(t);
-  if (v == 0.0 && nonZero) return false;  // beyond the range, or below its smallest step
-  value = v;
-  return true;
+  double v;
+  bool anyDigit;
+  const bool number = ReadGeneral(t, v, anyDigit) == Reading::kNumber && anyDigit;
+  value = number ? v : 0.0;
+  return number;
 }
